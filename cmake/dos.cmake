@@ -5,7 +5,7 @@ set(DOS_FLAGS -m16 -march=i386 -Os -ffreestanding -fno-exceptions -fno-rtti
     -fno-asynchronous-unwind-tables -fno-pic -fno-pie -fno-stack-protector
     -fno-threadsafe-statics -fno-use-cxa-atexit -mpreferred-stack-boundary=2
     -mno-mmx -mno-sse -ffunction-sections -fdata-sections -std=gnu++17
-    -Wall -Wextra -DKVX_DOS=1)
+    -Wall -Wextra -DKVX_DOS=1 -DKVX_VERSION="${PROJECT_VERSION}")
 set(DOS_LINKER_SCRIPT "${PROJECT_SOURCE_DIR}/src/platform/dos/com.ld")
 
 # dos_object(<out-var> <source>): one object per source, shared by programs.

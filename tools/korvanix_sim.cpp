@@ -15,6 +15,10 @@ int main(int argc, char** argv) {
         fprintf(stderr, "korvanix-sim: %s\n%s", error.c_str(), sim_usage());
         return 2;
     }
+    if (options.version) {
+        puts("korvanix-sim " KVX_VERSION);
+        return 0;
+    }
     if (options.help) {
         fputs(sim_usage(), stdout);
         return 0;

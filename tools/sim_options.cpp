@@ -53,7 +53,8 @@ const char* sim_usage() {
            "  --screenshot FILE.png the screen when the run ends\n"
            "  --max-seconds N       virtual seconds before the run is stopped (default 600)\n"
            "  --time HH:MM:SS       time of day at start (default 10:00:00)\n"
-           "  --free L=BYTES        bytes that can still be added to drive L\n";
+           "  --free L=BYTES        bytes that can still be added to drive L\n"
+           "  --help, --version     this text; the version\n";
 }
 
 bool parse_sim_options(const std::vector<std::string>& args, SimOptions& out, std::string& error) {
@@ -70,6 +71,10 @@ bool parse_sim_options(const std::vector<std::string>& args, SimOptions& out, st
         }
         if (a == "--help" || a == "-h") {
             out.help = true;
+            continue;
+        }
+        if (a == "--version") {
+            out.version = true;
             continue;
         }
         if (a == "--no-mouse") {

@@ -10,6 +10,7 @@ struct SimOptions {
     sim::Config config;
     std::string screenshot; // "" = none
     bool help = false;
+    bool version = false;
 };
 
 // args are the words after the program name. Returns false with a one-line
