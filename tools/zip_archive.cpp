@@ -1,0 +1,206 @@
+#include "zip_archive.hpp"
+
+#include <zlib.h>
+
+#include <cstdio>
+#include <cstring>
+
+namespace kvxzip {
+namespace {
+
+// Unicode of the code page 437 bytes 80h..FFh.
+const uint16_t cp437_high[128] = {
+    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7, 0x00EA, 0x00EB, 0x00E8,
+    0x00EF, 0x00EE, 0x00EC, 0x00C4, 0x00C5, 0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2,
+    0x00FB, 0x00F9, 0x00FF, 0x00D6, 0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192, 0x00E1,
+    0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA, 0x00BA, 0x00BF, 0x2310, 0x00AC, 0x00BD,
+    0x00BC, 0x00A1, 0x00AB, 0x00BB, 0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x2561, 0x2562,
+    0x2556, 0x2555, 0x2563, 0x2551, 0x2557, 0x255D, 0x255C, 0x255B, 0x2510, 0x2514, 0x2534,
+    0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F, 0x255A, 0x2554, 0x2569, 0x2566, 0x2560,
+    0x2550, 0x256C, 0x2567, 0x2568, 0x2564, 0x2565, 0x2559, 0x2558, 0x2552, 0x2553, 0x256B,
+    0x256A, 0x2518, 0x250C, 0x2588, 0x2584, 0x258C, 0x2590, 0x2580, 0x03B1, 0x00DF, 0x0393,
+    0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4, 0x03A6, 0x0398, 0x03A9, 0x03B4, 0x221E, 0x03C6,
+    0x03B5, 0x2229, 0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248, 0x00B0,
+    0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0};
+
+int cp437_byte(uint32_t code) {
+    if (code == '\t' || (code >= 0x20 && code < 0x7F)) return static_cast<int>(code);
+    for (int i = 0; i < 128; ++i)
+        if (cp437_high[i] == code) return 0x80 + i;
+    return -1;
+}
+
+bool valid_name_char(char c) {
+    if (c >= 'A' && c <= 'Z') return true;
+    if (c >= '0' && c <= '9') return true;
+    return std::strchr("!#$%&'()-@^_`{}~", c) != nullptr;
+}
+
+void put16(std::vector<uint8_t>& out, unsigned v) {
+    out.push_back(static_cast<uint8_t>(v));
+    out.push_back(static_cast<uint8_t>(v >> 8));
+}
+void put32(std::vector<uint8_t>& out, uint32_t v) {
+    put16(out, v & 0xFFFF);
+    put16(out, v >> 16);
+}
+
+std::vector<uint8_t> deflate_raw(const std::vector<uint8_t>& data) {
+    z_stream zs{};
+    // Raw deflate (negative window bits), the form a ZIP entry holds.
+    if (deflateInit2(&zs, 9, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY) != Z_OK) return {};
+    std::vector<uint8_t> out(deflateBound(&zs, data.size()) + 16);
+    zs.next_in = const_cast<Bytef*>(data.data());
+    zs.avail_in = static_cast<uInt>(data.size());
+    zs.next_out = out.data();
+    zs.avail_out = static_cast<uInt>(out.size());
+    int rc = deflate(&zs, Z_FINISH);
+    out.resize(zs.total_out);
+    deflateEnd(&zs);
+    if (rc != Z_STREAM_END) return {};
+    return out;
+}
+
+} // namespace
+
+bool parse_dos_time(const std::string& text, DosTime& t) {
+    DosTime r;
+    char tail = 0;
+    int n = std::sscanf(text.c_str(), "%4d-%2d-%2d %2d:%2d:%2d%c", &r.year, &r.month, &r.day, &r.hour,
+                        &r.minute, &r.second, &tail);
+    if (!(n == 3 || n == 5 || n == 6)) return false;
+    if (n == 3 && text.size() != 10) return false;
+    if (r.year < 1980 || r.year > 2107 || r.month < 1 || r.month > 12 || r.day < 1 || r.day > 31 ||
+        r.hour > 23 || r.minute > 59 || r.second > 59 || r.hour < 0 || r.minute < 0 || r.second < 0)
+        return false;
+    t = r;
+    return true;
+}
+
+std::string check_dos_name(const std::string& name) {
+    if (name.empty()) return "empty name";
+    size_t start = 0;
+    for (;;) {
+        size_t end = name.find('/', start);
+        std::string part = name.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        size_t dot = part.find('.');
+        std::string base = part.substr(0, dot);
+        std::string ext = dot == std::string::npos ? "" : part.substr(dot + 1);
+        if (base.empty() || base.size() > 8) return "\"" + part + "\" needs a name of 1 to 8 characters";
+        if (ext.size() > 3 || ext.find('.') != std::string::npos ||
+            (dot != std::string::npos && ext.empty()))
+            return "\"" + part + "\" needs an extension of 1 to 3 characters after one dot";
+        for (char c : base + ext)
+            if (!valid_name_char(c))
+                return "\"" + part + "\" has a character that is not an upper-case DOS name character";
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    return "";
+}
+
+bool to_dos_text(const std::vector<uint8_t>& in, std::vector<uint8_t>& out, int& error_line,
+                 std::string& error) {
+    out.clear();
+    int line = 1;
+    size_t i = 0;
+    while (i < in.size()) {
+        uint8_t b = in[i];
+        if (b == '\r' || b == '\n') {
+            out.push_back('\r');
+            out.push_back('\n');
+            i += (b == '\r' && i + 1 < in.size() && in[i + 1] == '\n') ? 2 : 1;
+            ++line;
+            continue;
+        }
+        uint32_t code = b;
+        int len = 1;
+        if (b >= 0x80) {
+            len = (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : (b & 0xF8) == 0xF0 ? 4 : 0;
+            if (len == 0 || i + len > in.size()) {
+                error_line = line;
+                error = "malformed UTF-8";
+                return false;
+            }
+            code = b & (0xFF >> (len + 1));
+            for (int k = 1; k < len; ++k) {
+                if ((in[i + k] & 0xC0) != 0x80) {
+                    error_line = line;
+                    error = "malformed UTF-8";
+                    return false;
+                }
+                code = (code << 6) | (in[i + k] & 0x3F);
+            }
+        }
+        int dos = cp437_byte(code);
+        if (dos < 0) {
+            char buf[64];
+            std::snprintf(buf, sizeof buf, "U+%04X has no place in code page 437", code);
+            error_line = line;
+            error = buf;
+            return false;
+        }
+        out.push_back(static_cast<uint8_t>(dos));
+        i += len;
+    }
+    if (out.size() < 2 || out[out.size() - 2] != '\r' || out.back() != '\n') {
+        out.push_back('\r');
+        out.push_back('\n');
+    }
+    return true;
+}
+
+uint32_t crc32_of(const std::vector<uint8_t>& data) {
+    return static_cast<uint32_t>(crc32(crc32(0L, Z_NULL, 0), data.data(), static_cast<uInt>(data.size())));
+}
+
+std::vector<uint8_t> build_zip(const std::vector<Entry>& entries, const DosTime& t) {
+    const unsigned dos_time = (t.hour << 11) | (t.minute << 5) | (t.second / 2);
+    const unsigned dos_date = ((t.year - 1980) << 9) | (t.month << 5) | t.day;
+    std::vector<uint8_t> out, central;
+    for (const Entry& e : entries) {
+        std::vector<uint8_t> packed = deflate_raw(e.data);
+        const bool deflated = !packed.empty() && packed.size() < e.data.size();
+        const std::vector<uint8_t>& body = deflated ? packed : e.data;
+        const uint32_t crc = crc32_of(e.data);
+        const uint32_t offset = static_cast<uint32_t>(out.size());
+        auto header = [&](std::vector<uint8_t>& h, bool is_central) {
+            put32(h, is_central ? 0x02014B50 : 0x04034B50);
+            if (is_central) put16(h, 20); // made by: MS-DOS, 2.0
+            put16(h, 20);                 // needed to extract: 2.0
+            put16(h, 0);                  // flags
+            put16(h, deflated ? 8 : 0);
+            put16(h, dos_time);
+            put16(h, dos_date);
+            put32(h, crc);
+            put32(h, static_cast<uint32_t>(body.size()));
+            put32(h, static_cast<uint32_t>(e.data.size()));
+            put16(h, static_cast<unsigned>(e.name.size()));
+            put16(h, 0); // no extra field
+            if (is_central) {
+                put16(h, 0);    // comment
+                put16(h, 0);    // disk
+                put16(h, 0);    // internal attributes
+                put32(h, 0x20); // DOS archive attribute
+                put32(h, offset);
+            }
+            h.insert(h.end(), e.name.begin(), e.name.end());
+        };
+        header(out, false);
+        out.insert(out.end(), body.begin(), body.end());
+        header(central, true);
+    }
+    const uint32_t central_at = static_cast<uint32_t>(out.size());
+    out.insert(out.end(), central.begin(), central.end());
+    put32(out, 0x06054B50);
+    put16(out, 0);
+    put16(out, 0);
+    put16(out, static_cast<unsigned>(entries.size()));
+    put16(out, static_cast<unsigned>(entries.size()));
+    put32(out, static_cast<uint32_t>(central.size()));
+    put32(out, central_at);
+    put16(out, 0);
+    return out;
+}
+
+} // namespace kvxzip
