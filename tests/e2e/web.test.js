@@ -121,10 +121,10 @@ describe('the web page in headless Chromium', { concurrency: 1 }, () => {
   const starts = () => page.evaluate(() => window.korvanix.starts);
 
   // The simulated PC's run of the page's drive with menuText as MENU.DAT.
-  async function simulate(name, menuText, { input = [], maxSeconds = 14 } = {}) {
+  async function simulate(name, menuText, { input = [], maxSeconds = 14, cwd = 'C:\\WORK', tail = [] } = {}) {
     const files = webDrive();
     if (menuText !== undefined) files['MENU/MENU.DAT'] = Buffer.from(toDosText(menuText).bytes);
-    return runSim(dir, name, files, { font: fontFile, cwd: 'C:\\WORK', program: 'C:\\MENU\\KORVANIX.COM', input, maxSeconds });
+    return runSim(dir, name, files, { font: fontFile, cwd, program: 'C:\\MENU\\KORVANIX.COM', input, maxSeconds, tail });
   }
 
   // Polls the page's screen until it is sim's graphics screen, apart from
@@ -150,15 +150,16 @@ describe('the web page in headless Chromium', { concurrency: 1 }, () => {
     assert.fail(`${label}: ${diff.count} pixels differ from the simulated PC beyond a pointer, first ${JSON.stringify(diff.first)}`);
   }
 
-  // Polls the page's text screen until row holds text.
+  // Polls the page's text screen until a row is text (or matches it).
   async function waitForTextRow(text, label, timeoutMs = 30000) {
+    const wanted = (row) => (text instanceof RegExp ? text.test(row) : row === text);
     let rows = null;
     const deadline = Date.now() + timeoutMs;
     while (Date.now() < deadline) {
       const shot = await browserShot();
       if (shot && shot.height === 400) {
         rows = readTextScreen(shot, font);
-        if (rows.includes(text)) return rows;
+        if (rows.some(wanted)) return rows;
       }
       await dos.sleep(250);
     }
@@ -189,13 +190,16 @@ describe('the web page in headless Chromium', { concurrency: 1 }, () => {
     await waitForScreen(await simulate('demo'), 'demo menu');
   });
 
-  check('Down and Enter launch an item and the menu comes back', async () => {
-    // The highlight starts on the first item; Down takes it to "Read me",
-    // whose TYPE and PAUSE show the drive's README.TXT.
+  check('Down and Enter choose items: a menu switch, then a launch, and the menu comes back', async () => {
+    // Down from the first item reaches "More tools", which switches to
+    // TOOLS.DAT; there Down reaches "Files in C:\DEMO", a DIR and a PAUSE.
     await press(KEY.down, KEY.enter);
-    await waitForTextRow('This is the Korvanix demo drive.', 'launched item');
+    await waitForScreen(await simulate('tools', undefined, { input: ['wait:12', 'down', 'enter'] }), 'tools menu');
+    await press(KEY.down, KEY.enter);
+    await waitForTextRow(/^KVXDEMO +COM/, 'the launched DIR');
     await press(KEY.space);
-    await waitForScreen(await simulate('back', undefined, { input: [] }), 'menu after the launch', 60000);
+    const back = await simulate('back', undefined, { cwd: 'C:\\MENU', tail: ['tools.dat', '', '/SKIP.TITLE', '/NoWriteDir'], maxSeconds: 4 });
+    await waitForScreen(back, 'tools menu after the launch');
   });
 
   check('an edited menu shows its new title after the restart', async () => {
