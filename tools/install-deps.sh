@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs what building, testing and running Korvanix needs on Debian.
 # Usage: tools/install-deps.sh [--run]   (--run adds DOSBox for the demo)
+# chromium runs the web page's test headless.
 set -euo pipefail
 packages=(g++ g++-multilib cmake ninja-build googletest libgtest-dev zlib1g-dev libpng-dev
-          console-data clang nodejs npm)
+          console-data clang nodejs npm chromium)
 [[ "${1:-}" == "--run" ]] && packages+=(dosbox)
 missing=()
 for p in "${packages[@]}"; do

@@ -1,9 +1,22 @@
 #!/usr/bin/env bash
 # Builds Korvanix and shows the demo drive's menu in DOSBox.
-# Usage: tools/run-demo.sh
+# Usage: tools/run-demo.sh           the menu in Debian's DOSBox
+#        tools/run-demo.sh --web     the web page, served on 127.0.0.1
+#                                    (port: KVX_WEB_PORT, default 8080)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
+case "${1:-}" in
+  --web)
+    tools/install-deps.sh
+    cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null
+    cmake --build build -j2 --target web
+    echo "Open the address below in a browser; Ctrl-C stops the server."
+    exec node tests/e2e/lib/static_server.js build/web "${KVX_WEB_PORT:-8080}"
+    ;;
+  "") ;;
+  *) echo "Usage: tools/run-demo.sh [--web]" >&2; exit 2 ;;
+esac
 tools/install-deps.sh --run
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null
 cmake --build build -j2

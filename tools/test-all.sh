@@ -9,9 +9,9 @@ tools/install-deps.sh
 jobs=2
 fuzz_seconds="${KVX_FUZZ_SECONDS:-45}"
 
-echo "== host build (ASan + UBSan) and DOS programs"
+echo "== host build (ASan + UBSan), DOS programs, release archives and web page"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null
-cmake --build build -j"$jobs"
+cmake --build build -j"$jobs" --target all release web
 
 echo "== host tests"
 ctest --test-dir build --output-on-failure -j"$jobs"
@@ -29,5 +29,5 @@ for corpus in tests/fuzz/corpus_*; do
     -print_final_stats=0 "$work" "$corpus" 2>&1 | tail -n 3
 done
 
-echo "== DOS programs in DOSBox and DOSBox-X"
+echo "== DOS programs in DOSBox and DOSBox-X, the web page in headless Chromium"
 KVX_BUILD_DIR="$root/build" tests/e2e/run.sh

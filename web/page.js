@@ -37,9 +37,9 @@ start.bat
 `;
 
 // What tests and curious visitors can reach: the command interface of the
-// running emulator (null while it starts), and how many starts have
-// reached it.
-const korvanix = { ci: null, starts: 0, restart: null, errors: [] };
+// running emulator (null while it starts), the MENU.DAT it was given, and
+// restart(text).
+const korvanix = { ci: null, menuBytes: null, restart: null, errors: [] };
 window.korvanix = korvanix;
 
 const statusLine = document.getElementById('status');
@@ -47,11 +47,10 @@ const menuBox = document.getElementById('menu-text');
 const restartButton = document.getElementById('restart');
 const resetButton = document.getElementById('reset-menu');
 const holder = document.getElementById('emulator');
+const notes = document.getElementById('menu-notes');
+const SAVED_MENU = 'korvanix.menu';
 
 let driveFiles = null; // [{path, contents: Uint8Array}]
-let demoMenu = '';
-let running = null; // what Dos() returned for the machine on screen
-let busy = Promise.resolve();
 
 function setStatus(text) {
   statusLine.textContent = text;
@@ -70,28 +69,16 @@ async function loadDrive() {
   return files;
 }
 
-// Stops the machine on screen, if any, and starts a new one whose
-// MENU.DAT holds menuBytes.
-async function start(menuBytes) {
-  if (running) {
-    const old = running;
-    running = null;
-    korvanix.ci = null;
-    try {
-      await old.stop();
-    } catch (err) {
-      console.warn('stopping the emulator:', err);
-    }
-  }
-  // js-dos takes over the element it is given: a fresh one for each start.
-  const screen = document.createElement('div');
-  holder.replaceChildren(screen);
+// Starts the machine with MENU.DAT holding menuBytes. A restart reloads
+// the page with the new menu kept in the session: a fresh js-dos is the
+// one sure way to a clean machine.
+function start(menuBytes) {
   const initFs = driveFiles.map((f) => ({
     path: f.path,
     contents: f.path === MENU_PATH ? menuBytes : new Uint8Array(f.contents),
   }));
   setStatus('Starting DOS\u2026');
-  running = Dos(screen, {
+  Dos(holder, {
     dosboxConf: DOSBOX_CONF,
     initFs,
     pathPrefix: 'emulators/',
@@ -101,42 +88,34 @@ async function start(menuBytes) {
     onEvent: (event, ci) => {
       if (event === 'ci-ready') {
         korvanix.ci = ci;
-        korvanix.starts++;
         setStatus('Running. Click the screen to give it the keys.');
       }
     },
   });
 }
 
+// Restarts with text as the menu (null: the demo menu).
 function restartWith(text) {
-  const { bytes, replaced } = toDosText(text);
-  busy = busy
-    .then(() => start(bytes))
-    .then(() => {
-      if (replaced) setStatus(`${statusLine.textContent} ${replaced} character(s) not in code page 437 became "?".`);
-    })
-    .catch((err) => {
-      korvanix.errors.push(String(err));
-      setStatus(`Could not start: ${err.message}`);
-    });
-  return busy;
+  if (text === null) sessionStorage.removeItem(SAVED_MENU);
+  else sessionStorage.setItem(SAVED_MENU, text);
+  location.reload();
 }
 korvanix.restart = restartWith;
 
 restartButton.addEventListener('click', () => restartWith(menuBox.value));
-resetButton.addEventListener('click', () => {
-  menuBox.value = demoMenu;
-  restartWith(demoMenu);
-});
+resetButton.addEventListener('click', () => restartWith(null));
 
 (async () => {
   try {
     driveFiles = await loadDrive();
     const menu = driveFiles.find((f) => f.path === MENU_PATH);
     if (!menu) throw new Error(`the drive has no ${MENU_PATH}`);
-    demoMenu = fromDosText(menu.contents);
-    menuBox.value = demoMenu;
-    await restartWith(demoMenu);
+    const saved = sessionStorage.getItem(SAVED_MENU);
+    menuBox.value = saved === null ? fromDosText(menu.contents) : saved;
+    const { bytes, replaced } = toDosText(menuBox.value);
+    korvanix.menuBytes = bytes;
+    start(bytes);
+    if (replaced) notes.textContent = `${replaced} character(s) not in code page 437 became "?".`;
   } catch (err) {
     korvanix.errors.push(String(err));
     setStatus(`Could not load the demo drive: ${err.message}`);

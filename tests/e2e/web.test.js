@@ -79,6 +79,7 @@ describe('the web page in headless Chromium', { concurrency: 1 }, () => {
       args: ['--no-sandbox', '--use-gl=swiftshader', '--enable-unsafe-swiftshader'],
     });
     page = await browser.newPage();
+    await page.setViewport({ width: 1280, height: 900 });
     page.on('pageerror', (err) => pageErrors.push(String(err)));
     page.on('request', (req) => requested.push(req.url()));
     await page.goto(site.url, { waitUntil: 'load' });
@@ -117,8 +118,6 @@ describe('the web page in headless Chromium', { concurrency: 1 }, () => {
     if (!shot) return null;
     return { width: shot.width, height: shot.height, rgba: new Uint8Array(Buffer.from(shot.data, 'base64')) };
   }
-
-  const starts = () => page.evaluate(() => window.korvanix.starts);
 
   // The simulated PC's run of the page's drive with menuText as MENU.DAT.
   async function simulate(name, menuText, { input = [], maxSeconds = 14, cwd = 'C:\\WORK', tail = [] } = {}) {
@@ -166,14 +165,15 @@ describe('the web page in headless Chromium', { concurrency: 1 }, () => {
     assert.fail(`${label}: "${text}" not on the text screen; it shows ${JSON.stringify(rows)}`);
   }
 
-  // Types menuText into the page's menu box and presses the restart button.
-  async function restartWith(menuText) {
-    const before = await starts();
+  // Types menuText into the page's menu box and presses the restart
+  // button (which reloads the page with the new menu); waits for the new
+  // machine.
+  async function restartWith(menuText, button = '#restart') {
     await page.$eval('#menu-text', (box, value) => {
       box.value = value;
     }, menuText);
-    await page.click('#restart');
-    await page.waitForFunction((n) => window.korvanix.starts > n && window.korvanix.ci, { timeout: 60000 }, before);
+    await Promise.all([page.waitForNavigation({ waitUntil: 'load' }), page.click(button)]);
+    await page.waitForFunction(() => window.korvanix && window.korvanix.ci, { timeout: 60000 });
   }
 
   const press = async (...codes) => {
@@ -194,7 +194,8 @@ describe('the web page in headless Chromium', { concurrency: 1 }, () => {
     // Down from the first item reaches "More tools", which switches to
     // TOOLS.DAT; there Down reaches "Files in C:\DEMO", a DIR and a PAUSE.
     await press(KEY.down, KEY.enter);
-    await waitForScreen(await simulate('tools', undefined, { input: ['wait:12', 'down', 'enter'] }), 'tools menu');
+    // The switch plays the title again before the new menu.
+    await waitForScreen(await simulate('tools', undefined, { input: ['wait:12', 'down', 'enter'], maxSeconds: 30 }), 'tools menu');
     await press(KEY.down, KEY.enter);
     await waitForTextRow(/^KVXDEMO +COM/, 'the launched DIR');
     await press(KEY.space);
@@ -229,8 +230,8 @@ describe('the web page in headless Chromium', { concurrency: 1 }, () => {
   }
 
   check('the demo menu comes back after the bad ones', async () => {
-    await page.click('#reset-menu');
-    await page.waitForFunction(() => window.korvanix.ci, { timeout: 60000 });
+    await restartWith('anything', '#reset-menu');
+    assert.match(await page.$eval('#menu-text', (box) => box.value), /^Korvanix demo drive\n/);
     await waitForScreen(await simulate('demo-again'), 'demo menu again');
   });
 
