@@ -10,10 +10,16 @@
 
 namespace {
 
-std::vector<uint8_t> bytes(const std::string& s) { return {s.begin(), s.end()}; }
+std::vector<uint8_t> bytes(const std::string& s) {
+    return {s.begin(), s.end()};
+}
 
-unsigned get16(const std::vector<uint8_t>& z, size_t at) { return z[at] | (z[at + 1] << 8); }
-uint32_t get32(const std::vector<uint8_t>& z, size_t at) { return get16(z, at) | (uint32_t(get16(z, at + 2)) << 16); }
+unsigned get16(const std::vector<uint8_t>& z, size_t at) {
+    return z[at] | (z[at + 1] << 8);
+}
+uint32_t get32(const std::vector<uint8_t>& z, size_t at) {
+    return get16(z, at) | (uint32_t(get16(z, at + 2)) << 16);
+}
 
 struct Unzipped {
     std::string name;
@@ -35,7 +41,8 @@ std::vector<Unzipped> unzip(const std::vector<uint8_t>& z) {
         u.time = get16(z, at + 12);
         u.date = get16(z, at + 14);
         uint32_t crc = get32(z, at + 16), packed = get32(z, at + 20), size = get32(z, at + 24);
-        unsigned name_len = get16(z, at + 28), extra = get16(z, at + 30), comment = get16(z, at + 32);
+        unsigned name_len = get16(z, at + 28), extra = get16(z, at + 30),
+                 comment = get16(z, at + 32);
         uint32_t local = get32(z, at + 42);
         u.name.assign(z.begin() + at + 46, z.begin() + at + 46 + name_len);
         EXPECT_EQ(get32(z, local), 0x04034B50u);
@@ -66,14 +73,15 @@ TEST(ZipArchive, DosNames) {
         const char* name;
         bool ok;
     } cases[] = {
-        {"KORVANIX.COM", true},     {"FILE_ID.DIZ", true},      {"APPINFO/KORVANIX.LSM", true},
-        {"DOC/KORVANIX/X", true},   {"korvanix.com", false},    {"TOOLONGNAME.TXT", false},
-        {"NAME.LONG", false},       {"A.B.C", false},           {"NAME.", false},
-        {".DAT", false},            {"BIN//A.COM", false},      {"BIN\\A.COM", false},
-        {"MY FILE.TXT", false},     {"KORVANIX-FD.ZIP", false}, {"", false},
+        {"KORVANIX.COM", true},   {"FILE_ID.DIZ", true},      {"APPINFO/KORVANIX.LSM", true},
+        {"DOC/KORVANIX/X", true}, {"korvanix.com", false},    {"TOOLONGNAME.TXT", false},
+        {"NAME.LONG", false},     {"A.B.C", false},           {"NAME.", false},
+        {".DAT", false},          {"BIN//A.COM", false},      {"BIN\\A.COM", false},
+        {"MY FILE.TXT", false},   {"KORVANIX-FD.ZIP", false}, {"", false},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(kvxzip::check_dos_name(c.name).empty(), c.ok) << c.name << ": " << kvxzip::check_dos_name(c.name);
+        EXPECT_EQ(kvxzip::check_dos_name(c.name).empty(), c.ok)
+            << c.name << ": " << kvxzip::check_dos_name(c.name);
 }
 
 TEST(ZipArchive, TextBecomesCodePage437WithCrLf) {
@@ -82,7 +90,7 @@ TEST(ZipArchive, TextBecomesCodePage437WithCrLf) {
         const char* out;
     } cases[] = {
         {"a\nb\n", "a\r\nb\r\n"},
-        {"a\r\nb", "a\r\nb\r\n"},          // a missing last line end is added
+        {"a\r\nb", "a\r\nb\r\n"},           // a missing last line end is added
         {"a\rb\r\n\r\n", "a\r\nb\r\n\r\n"}, // a lone CR too, empty lines kept
         {"caf\xC3\xA9 \xE2\x94\x80\xE2\x96\x88\n", "caf\x82 \xC4\xDB\r\n"},
         {"tab\there\n", "tab\there\r\n"},
@@ -124,19 +132,18 @@ TEST(ZipArchive, DosTimes) {
     EXPECT_EQ(t.year * 10000 + t.month * 100 + t.day, 20261212);
     ASSERT_TRUE(kvxzip::parse_dos_time("2001-02-03 04:05:06", t));
     EXPECT_EQ(t.hour * 10000 + t.minute * 100 + t.second, 40506);
-    for (const char* bad : {"1979-12-31", "2108-01-01", "2026-13-01", "2026-12-12 24:00", "2026-12-1", "soon",
-                            "2026-12-12x", "2026-12-12 10:00:00x"})
+    for (const char* bad : {"1979-12-31", "2108-01-01", "2026-13-01", "2026-12-12 24:00",
+                            "2026-12-1", "soon", "2026-12-12x", "2026-12-12 10:00:00x"})
         EXPECT_FALSE(kvxzip::parse_dos_time(bad, t)) << bad;
 }
 
 TEST(ZipArchive, UnzipsToWhatWentInInOrderWithOneTimeStamp) {
     std::vector<uint8_t> big(5000, 'A');
     std::vector<uint8_t> noise;
-    for (int i = 0; i < 300; ++i) noise.push_back(static_cast<uint8_t>(i * 7919 >> 3));
-    std::vector<kvxzip::Entry> entries = {{"MENU.DAT", bytes("Title\r\n")},
-                                          {"BIN/BIG.COM", big},
-                                          {"A.BIN", noise},
-                                          {"EMPTY", {}}};
+    for (int i = 0; i < 300; ++i)
+        noise.push_back(static_cast<uint8_t>(i * 7919 >> 3));
+    std::vector<kvxzip::Entry> entries = {
+        {"MENU.DAT", bytes("Title\r\n")}, {"BIN/BIG.COM", big}, {"A.BIN", noise}, {"EMPTY", {}}};
     kvxzip::DosTime t;
     ASSERT_TRUE(kvxzip::parse_dos_time("2026-12-12 13:14:16", t));
     std::vector<uint8_t> zip = kvxzip::build_zip(entries, t);

@@ -53,7 +53,8 @@ int main(int argc, char** argv) {
         const std::string& a = args[i];
         if (a == "--time") {
             if (i + 1 >= args.size() || !kvxzip::parse_dos_time(args[i + 1], time)) {
-                fprintf(stderr, "kvx-zip: --time needs YYYY-MM-DD[ HH:MM[:SS]] between 1980 and 2107\n%s",
+                fprintf(stderr,
+                        "kvx-zip: --time needs YYYY-MM-DD[ HH:MM[:SS]] between 1980 and 2107\n%s",
                         usage);
                 return 2;
             }
@@ -76,12 +77,14 @@ int main(int argc, char** argv) {
             std::string file = a.substr(eq + 1);
             std::string why = kvxzip::check_dos_name(e.name);
             if (!why.empty()) {
-                fprintf(stderr, "%s:1: error: archive name %s: %s\n", file.c_str(), e.name.c_str(), why.c_str());
+                fprintf(stderr, "%s:1: error: archive name %s: %s\n", file.c_str(), e.name.c_str(),
+                        why.c_str());
                 ++findings;
             }
             for (const kvxzip::Entry& seen : entries)
                 if (seen.name == e.name) {
-                    fprintf(stderr, "%s:1: error: archive name %s given twice\n", file.c_str(), e.name.c_str());
+                    fprintf(stderr, "%s:1: error: archive name %s given twice\n", file.c_str(),
+                            e.name.c_str());
                     ++findings;
                 }
             std::vector<uint8_t> raw;
