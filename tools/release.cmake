@@ -7,17 +7,21 @@
 # LSM's entry date. The version number is the CMake project's.
 set(KVX_RELEASE_DATE 2026-12-12)
 
+if(TARGET kvx_tests)
+  target_sources(kvx_tests PRIVATE "${PROJECT_SOURCE_DIR}/tools/zip_archive.cpp")
+  target_include_directories(kvx_tests PRIVATE "${PROJECT_SOURCE_DIR}/tools")
+endif()
+
+# The archives are made only where the DOS programs are built.
+if(NOT KVX_DOS)
+  return()
+endif()
 add_executable(kvx-zip "${PROJECT_SOURCE_DIR}/tools/kvx_zip.cpp" "${PROJECT_SOURCE_DIR}/tools/zip_archive.cpp")
 target_include_directories(kvx-zip PRIVATE "${PROJECT_SOURCE_DIR}/tools")
 target_compile_options(kvx-zip PRIVATE ${HOST_WARNINGS} ${SANITIZE_FLAGS})
 target_link_options(kvx-zip PRIVATE ${SANITIZE_FLAGS})
 target_compile_definitions(kvx-zip PRIVATE KVX_VERSION="${PROJECT_VERSION}")
 target_link_libraries(kvx-zip PRIVATE ZLIB::ZLIB)
-if(TARGET kvx_tests)
-  target_sources(kvx_tests PRIVATE "${PROJECT_SOURCE_DIR}/tools/zip_archive.cpp")
-  target_include_directories(kvx_tests PRIVATE "${PROJECT_SOURCE_DIR}/tools")
-endif()
-
 set(KVX_RELEASE_DIR "${CMAKE_BINARY_DIR}/release")
 
 # Defined once every DOS program target exists (they come after the tools).
