@@ -126,6 +126,31 @@ TEST(ZipArchive, TextOutsideCodePage437IsRefusedWithItsLine) {
     }
 }
 
+TEST(ZipArchive, DosTextIsCheckedAsItIs) {
+    const struct {
+        const char* in;
+        int line;
+        const char* error; // nullptr: accepted
+    } cases[] = {
+        {"one\r\n\x82\xC4 two\r\n\f\r\n", 0, nullptr},
+        {"one\r\ntwo\n", 2, "a LF without a CR before it"},
+        {"one\rtwo\r\n", 1, "a CR without its LF"},
+        {"one\r\ntwo", 2, "the last line has no CR LF"},
+        {"", 1, "the last line has no CR LF"},
+        {"a\r\nb\r\n\x1A", 3, "control byte 1Ah"},
+    };
+    for (const auto& c : cases) {
+        int line = 0;
+        std::string error;
+        const bool ok = kvxzip::check_dos_text(bytes(c.in), line, error);
+        EXPECT_EQ(ok, c.error == nullptr) << c.in;
+        if (c.error) {
+            EXPECT_EQ(line, c.line) << c.in;
+            EXPECT_EQ(error, c.error) << c.in;
+        }
+    }
+}
+
 TEST(ZipArchive, DosTimes) {
     kvxzip::DosTime t;
     ASSERT_TRUE(kvxzip::parse_dos_time("2026-12-12", t));

@@ -19,6 +19,7 @@ const char usage[] =
     "Writes OUTPUT.ZIP with FILE stored as NAME, in the order given.\n"
     "  NAME      upper-case DOS 8.3 names joined by '/', e.g. BIN/KORVANIX.COM\n"
     "  --text    the next FILE is UTF-8 text: stored in code page 437 with CR LF\n"
+    "  --dos-text  the next FILE is already DOS text (code page 437, CR LF): checked\n"
     "  --time    the time stamp of every entry (default 1980-01-01)\n"
     "  --help, --version\n"
     "Exit status: 0 written, 1 a name or text file was refused, 2 usage or I/O error.\n";
@@ -47,7 +48,7 @@ int main(int argc, char** argv) {
     kvxzip::DosTime time;
     std::string output;
     std::vector<kvxzip::Entry> entries;
-    bool next_is_text = false;
+    enum class Kind { binary, text, dos_text } next = Kind::binary;
     int findings = 0;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
@@ -60,7 +61,9 @@ int main(int argc, char** argv) {
             }
             ++i;
         } else if (a == "--text") {
-            next_is_text = true;
+            next = Kind::text;
+        } else if (a == "--dos-text") {
+            next = Kind::dos_text;
         } else if (a.size() > 1 && a[0] == '-') {
             fprintf(stderr, "kvx-zip: unknown option %s\n%s", a.c_str(), usage);
             return 2;
@@ -92,17 +95,20 @@ int main(int argc, char** argv) {
                 fprintf(stderr, "kvx-zip: cannot read %s: %s\n", file.c_str(), strerror(errno));
                 return 2;
             }
-            if (next_is_text) {
-                int line = 0;
-                std::string error;
-                if (!kvxzip::to_dos_text(raw, e.data, line, error)) {
-                    fprintf(stderr, "%s:%d: error: %s\n", file.c_str(), line, error.c_str());
-                    ++findings;
-                }
+            int line = 0;
+            std::string error;
+            bool ok = true;
+            if (next == Kind::text) {
+                ok = kvxzip::to_dos_text(raw, e.data, line, error);
             } else {
+                ok = next == Kind::binary || kvxzip::check_dos_text(raw, line, error);
                 e.data = std::move(raw);
             }
-            next_is_text = false;
+            if (!ok) {
+                fprintf(stderr, "%s:%d: error: %s\n", file.c_str(), line, error.c_str());
+                ++findings;
+            }
+            next = Kind::binary;
             entries.push_back(std::move(e));
         }
     }

@@ -152,6 +152,38 @@ bool to_dos_text(const std::vector<uint8_t>& in, std::vector<uint8_t>& out, int&
     return true;
 }
 
+bool check_dos_text(const std::vector<uint8_t>& data, int& error_line, std::string& error) {
+    int line = 1;
+    for (size_t i = 0; i < data.size(); ++i) {
+        const uint8_t b = data[i];
+        if (b == '\r') {
+            if (i + 1 >= data.size() || data[i + 1] != '\n') {
+                error_line = line;
+                error = "a CR without its LF";
+                return false;
+            }
+            ++i;
+            ++line;
+        } else if (b == '\n') {
+            error_line = line;
+            error = "a LF without a CR before it";
+            return false;
+        } else if (b < 0x20 && b != '\t' && b != '\f') {
+            char buf[48];
+            std::snprintf(buf, sizeof buf, "control byte %02Xh", b);
+            error_line = line;
+            error = buf;
+            return false;
+        }
+    }
+    if (data.size() < 2 || data[data.size() - 2] != '\r' || data.back() != '\n') {
+        error_line = line;
+        error = "the last line has no CR LF";
+        return false;
+    }
+    return true;
+}
+
 uint32_t crc32_of(const std::vector<uint8_t>& data) {
     return static_cast<uint32_t>(
         crc32(crc32(0L, Z_NULL, 0), data.data(), static_cast<uInt>(data.size())));

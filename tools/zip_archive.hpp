@@ -32,6 +32,11 @@ std::string check_dos_name(const std::string& name);
 bool to_dos_text(const std::vector<uint8_t>& utf8, std::vector<uint8_t>& out, int& error_line,
                  std::string& error);
 
+// True when data is already DOS text: CR LF line ends only, ending with
+// one, and no control bytes but tab and form feed (a Ctrl-Z would end the
+// file early for DOS). Else false with the 1-based line and why.
+bool check_dos_text(const std::vector<uint8_t>& data, int& error_line, std::string& error);
+
 uint32_t crc32_of(const std::vector<uint8_t>& data);
 
 // The whole archive. Entries are deflated when that makes them smaller,
