@@ -63,7 +63,7 @@ async function fetchBytes(url) {
 }
 
 async function loadDrive() {
-  const list = await (await fetch('drive.json')).json();
+  const list = JSON.parse(new TextDecoder().decode(await fetchBytes('drive.json')));
   const files = [];
   for (const path of list) files.push({ path, contents: await fetchBytes(`drive/${path}`) });
   return files;
