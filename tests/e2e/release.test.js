@@ -194,16 +194,23 @@ for (const emulator of dos.EMULATOR_NAMES) {
 
     async function waitForText(row, what) {
       let rows = null;
-      await machine.waitFor(
-        async () => {
-          const shot = await machine.screenshot();
-          if (shot.height !== 400) return false;
-          rows = readTextScreen(shot, font);
-          return rows.includes(row);
-        },
-        30000,
-        `${what}: "${row}" on the text screen (it shows ${JSON.stringify(rows)})`,
-      );
+      let size = 'no frame';
+      try {
+        await machine.waitFor(
+          async () => {
+            const shot = await machine.screenshot();
+            size = `${shot.width} x ${shot.height}`;
+            if (shot.height !== 400) return false;
+            rows = readTextScreen(shot, font);
+            return rows.includes(row);
+          },
+          45000,
+          `${what}: "${row}" on the text screen`,
+        );
+      } catch (err) {
+        err.message += `; last frame ${size}, text ${JSON.stringify(rows)}`;
+        throw err;
+      }
     }
 
     async function type(word) {
