@@ -235,6 +235,19 @@ describe('the web page in headless Chromium', { concurrency: 1 }, () => {
     await waitForScreen(await simulate('demo-again'), 'demo menu again');
   });
 
+  check('the download link gives the release archive', async () => {
+    const served = await page.evaluate(async () => {
+      const response = await fetch(document.getElementById('download').href);
+      if (!response.ok) return null;
+      const bytes = new Uint8Array(await response.arrayBuffer());
+      let text = '';
+      for (let i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+      return btoa(text);
+    });
+    assert.ok(served, 'KORVANIX.ZIP is not served next to the page');
+    assert.ok(Buffer.from(served, 'base64').equals(fs.readFileSync(path.join(buildDir, 'release', 'KORVANIX.ZIP'))));
+  });
+
   check('every request stayed on the page origin', async () => {
     const foreign = requested.filter((u) => !u.startsWith(site.url) && !u.startsWith('blob:') && !u.startsWith('data:'));
     assert.deepEqual(foreign, []);
