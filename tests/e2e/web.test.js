@@ -212,7 +212,8 @@ describe('the web page in headless Chromium', { concurrency: 1 }, () => {
   const badMenus = [
     { name: 'empty menu', text: '' },
     { name: '80 items', text: manyItems(80) },
-    { name: 'a 10,000-character line', text: lines('Long', `${'x'.repeat(10000)}`, 'echo long', '') },
+    { name: 'a 10,000-character name line', text: lines('Long', 'x'.repeat(10000), 'echo long', '') },
+    { name: 'a 10,000-character command line', text: lines('Long', 'Item', `echo ${'x'.repeat(10000)}`, '') },
     { name: 'text outside code page 437', text: lines('Men\u00fc \u2603 \u65e5\u672c', 'Caf\u00e9 \u20ac', 'echo caf\u00e9', '') },
   ];
   for (const bad of badMenus) {
