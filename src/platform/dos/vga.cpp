@@ -14,41 +14,15 @@
 #include "platform/vga.hpp"
 
 #include "platform/memory.hpp"
+#include "vga_regs.hpp"
 
 namespace platform {
 
 namespace {
 
+using namespace vga_regs;
+
 constexpr uint16_t row_bytes = 80;
-
-enum : uint8_t {
-    gc_set_reset = 0,
-    gc_enable_set_reset = 1,
-    gc_color_compare = 2,
-    gc_read_map = 4,
-    gc_mode = 5,
-    gc_color_dont_care = 7,
-    gc_bit_mask = 8,
-};
-
-// Graphics Controller mode values: read mode 1 compares colours, write
-// mode 3 takes the byte written as a further bit mask over Set/Reset.
-constexpr uint8_t mode_compare = 0x08;
-constexpr uint8_t mode_masked_set_reset = 0x03;
-
-// Index and value in one word write: the index goes to 3CEh, the value to
-// 3CFh.
-inline void gc(uint8_t index, uint8_t value) {
-    asm volatile("outw %w0, %w1" : : "a"(uint16_t(value << 8 | index)), "Nd"(uint16_t(0x3CE)));
-}
-
-inline void map_mask(uint8_t planes) {
-    asm volatile("outw %w0, %w1" : : "a"(uint16_t(planes << 8 | 2)), "Nd"(uint16_t(0x3C4)));
-}
-
-inline void select_vram() {
-    asm volatile("movw %w0, %%gs" : : "r"(uint16_t(0xA000)));
-}
 
 inline uint8_t vram_read(uint16_t off) {
     uint8_t v;
@@ -431,6 +405,49 @@ void vga_line_pixels(int x, int y, int count, int sy, bool x_major, uint32_t err
                      : "b"(step), "d"(rise), [run] "m"(line_run)
                      : "memory", "cc");
     gc(gc_mode, 0);
+}
+
+void vga_glyph_rows(int x, int y, int r0, int r1, const char* text, uint16_t n, uint16_t font_seg,
+                    const uint32_t* glyph_offsets, uint8_t color) {
+    select_vram();
+    // Write mode 3 with Set/Reset holding the colour, read mode 1 with
+    // Color Don't Care 0: each AND loads the latches and writes the glyph
+    // bits as the mask of the pixels that take the colour. A byte off the
+    // screen's side gets mask 0, which writes back what the latches hold:
+    // nothing changes there (an address one byte before or after a row is
+    // the neighbouring row's edge byte or the unseen last byte).
+    gc(gc_set_reset, color);
+    gc(gc_mode, mode_compare | mode_masked_set_reset);
+    gc(gc_color_dont_care, 0);
+    const uint16_t shift = uint16_t(x & 7);
+    const uint16_t rows = uint16_t(r1 - r0 + 1);
+    const uint16_t top = row_offset(y + r0);
+    int left = x >> 3; // the character's left byte; the right one follows
+    for (uint16_t i = 0; i < n; ++i, ++left) {
+        if (left < -1 || left >= int(row_bytes)) continue;
+        uint16_t keep = uint16_t((left >= 0 ? 0xFF00 : 0) | (left + 1 < int(row_bytes) ? 0xFF : 0));
+        uint32_t at = glyph_offsets[uint8_t(text[i])] + uint32_t(r0);
+        uint16_t seg = uint16_t(font_seg + (at >> 4)), src = uint16_t(at & 15);
+        uint16_t dst = uint16_t(top + left), count = rows;
+        // AH the left byte's bits, AL the right one's.
+        asm volatile("movw %[seg], %%fs\n"
+                     "1:\n\t"
+                     "movb %%fs:(%%si), %%ah\n\t"
+                     "xorb %%al, %%al\n\t"
+                     "incw %%si\n\t"
+                     "shrw %%cl, %%ax\n\t"
+                     "andw %%bx, %%ax\n\t"
+                     "andb %%ah, %%gs:(%%di)\n\t"
+                     "andb %%al, %%gs:1(%%di)\n\t"
+                     "addw %[row], %%di\n\t"
+                     "decw %%dx\n\t"
+                     "jnz 1b"
+                     : "+S"(src), "+D"(dst), "+d"(count)
+                     : [seg] "m"(seg), [row] "i"(row_bytes), "c"(shift), "b"(keep)
+                     : "eax", "memory", "cc");
+    }
+    gc(gc_mode, 0);
+    gc(gc_color_dont_care, 0x0F);
 }
 
 void vga_rect_to_far(int plane, uint16_t vga_off, uint16_t n, uint16_t rows, uint16_t seg,
