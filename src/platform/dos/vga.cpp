@@ -40,40 +40,6 @@ inline void vram_latch_write(uint16_t off, uint8_t value) {
                  : "eax", "memory");
 }
 
-// The same down a column of rows bytes (one byte per screen row), leaving
-// the data alone: for fills with Set/Reset on. The OR reads (loading the
-// latches) and writes in one instruction.
-inline void vram_touch_column(uint16_t off, uint16_t rows) {
-    asm volatile("1:\n\t"
-                 "orb %%al, %%gs:(%%bx)\n\t"
-                 "addw %2, %%bx\n\t"
-                 "loop 1b"
-                 : "+b"(off), "+c"(rows)
-                 : "i"(row_bytes)
-                 : "memory", "cc");
-}
-
-// rows runs of n bytes, one screen row apart: rep stosl, then rep stosb
-// for the last n % 4. Set/Reset supplies the colour, so the data written
-// does not matter and AX can carry that byte count.
-inline void vram_fill_rows(uint16_t off, uint16_t n, uint16_t rows) {
-    asm volatile("pushw %%es\n\t"
-                 "pushw %%gs\n\t"
-                 "popw %%es\n"
-                 "1:\n\t"
-                 "movw %%dx, %%cx\n\t"
-                 "rep stosl\n\t"
-                 "movw %%ax, %%cx\n\t"
-                 "rep stosb\n\t"
-                 "addw %%bx, %%di\n\t"
-                 "decw %%si\n\t"
-                 "jnz 1b\n\t"
-                 "popw %%es"
-                 : "+D"(off), "+S"(rows)
-                 : "d"(uint16_t(n >> 2)), "a"(uint16_t(n & 3)), "b"(uint16_t(row_bytes - n))
-                 : "ecx", "memory", "cc");
-}
-
 // n bytes of display memory at GS:off into near memory, and ORed into it.
 inline void vram_copy_in(uint16_t off, uint8_t* out, uint16_t n) {
     uint16_t dwords = uint16_t(n >> 2);
@@ -222,6 +188,13 @@ int bound_pass(bool dwords, bool check, uint16_t start, uint16_t to_right, int r
 #undef KVX_KEEP_EDGES
 #undef KVX_CHECK_EDGES
 
+// Strides of the row loop of vga_fill_rect, read from memory.
+struct RectRows {
+    uint16_t dwords, bytes; // of the bytes between the two edge bytes
+    uint16_t skip;          // from a row's right edge byte to the next row's left one
+};
+RectRows rect;
+
 // The divisor of vga_line_pixels, read by its loops from memory.
 uint32_t line_run;
 
@@ -262,38 +235,66 @@ void vga_fill_span(int x1, int x2, int y, uint8_t color) {
 
 void vga_fill_rect(int x1, int y1, int x2, int y2, uint8_t color) {
     select_vram();
-    uint16_t rows = uint16_t(y2 - y1 + 1);
-    uint16_t top = row_offset(y1);
-    uint16_t first = uint16_t(x1 >> 3), last = uint16_t(x2 >> 3);
-    uint8_t left_mask = uint8_t(0xFF >> (x1 & 7));
-    uint8_t right_mask = uint8_t(0xFF << (7 - (x2 & 7)));
+    // Write mode 3: the byte written is the mask of the pixels that take
+    // the Set/Reset colour, the others keep the latches. Whole bytes are
+    // written as FFh with no read; an edge byte is compared first, which
+    // loads the latches, then written with its mask. Two port writes set
+    // it up, one puts it back.
     gc(gc_set_reset, color);
-    gc(gc_enable_set_reset, 0x0F);
-    // Partial edge bytes column by column under the Bit Mask, so that the
-    // mask changes at most twice per rectangle; whole bytes with rep stosl.
+    gc(gc_mode, mode_masked_set_reset);
+    uint16_t rows = uint16_t(y2 - y1 + 1);
+    const uint16_t first = uint16_t(x1 >> 3), last = uint16_t(x2 >> 3);
+    uint16_t off = uint16_t(row_offset(y1) + first);
+    const uint8_t left_mask = uint8_t(0xFF >> (x1 & 7));
+    const uint8_t right_mask = uint8_t(0xFF << (7 - (x2 & 7)));
     if (first == last) {
-        left_mask &= right_mask;
-        right_mask = 0xFF;
+        asm volatile("1:\n\t"
+                     "cmpb %%al, %%gs:(%%di)\n\t"
+                     "movb %%al, %%gs:(%%di)\n\t"
+                     "addw %[row], %%di\n\t"
+                     "loop 1b"
+                     : "+D"(off), "+c"(rows)
+                     : "a"(uint8_t(left_mask & right_mask)), [row] "i"(row_bytes)
+                     : "memory", "cc");
+    } else if (first == 0 && last == row_bytes - 1 && (left_mask & right_mask) == 0xFF) {
+        // Whole rows: one run.
+        uint16_t dwords = uint16_t(rows * (row_bytes / 4));
+        asm volatile("pushw %%es\n\t"
+                     "pushw %%gs\n\t"
+                     "popw %%es\n\t"
+                     "rep stosl\n\t"
+                     "popw %%es"
+                     : "+D"(off), "+c"(dwords)
+                     : "a"(0xFFFFFFFFu)
+                     : "memory");
+    } else {
+        const uint16_t between = uint16_t(last - first - 1);
+        rect.dwords = uint16_t(between >> 2);
+        rect.bytes = uint16_t(between & 3);
+        rect.skip = uint16_t(row_bytes - (last - first));
+        asm volatile("pushw %%es\n\t"
+                     "pushw %%gs\n\t"
+                     "popw %%es\n"
+                     "1:\n\t"
+                     "cmpb %%al, %%es:(%%di)\n\t"
+                     "movb %%bl, %%es:(%%di)\n\t"
+                     "incw %%di\n\t"
+                     "movw %[dwords], %%cx\n\t"
+                     "rep stosl\n\t"
+                     "movw %[bytes], %%cx\n\t"
+                     "rep stosb\n\t"
+                     "cmpb %%al, %%es:(%%di)\n\t"
+                     "movb %%bh, %%es:(%%di)\n\t"
+                     "addw %[skip], %%di\n\t"
+                     "decw %%dx\n\t"
+                     "jnz 1b\n\t"
+                     "popw %%es"
+                     : "+D"(off), "+d"(rows)
+                     : "a"(0xFFFFFFFFu), "b"(uint16_t(left_mask | right_mask << 8)),
+                       [dwords] "m"(rect.dwords), [bytes] "m"(rect.bytes), [skip] "m"(rect.skip)
+                     : "ecx", "memory", "cc");
     }
-    if (left_mask != 0xFF) {
-        gc(gc_bit_mask, left_mask);
-        vram_touch_column(uint16_t(top + first), rows);
-        ++first;
-    }
-    if (right_mask != 0xFF) {
-        gc(gc_bit_mask, right_mask);
-        vram_touch_column(uint16_t(top + last), rows);
-        --last;
-    }
-    gc(gc_bit_mask, 0xFF);
-    if (first <= last && last != 0xFFFF) {
-        uint16_t n = uint16_t(last - first + 1);
-        if (n == row_bytes) // whole rows: one run
-            vram_fill_rows(top, uint16_t(rows * row_bytes), 1);
-        else
-            vram_fill_rows(uint16_t(top + first), n, rows);
-    }
-    gc(gc_enable_set_reset, 0);
+    gc(gc_mode, 0);
 }
 
 void vga_match_bits(int y, int byte0, int byte1, uint8_t a, uint8_t b, uint8_t* out) {
