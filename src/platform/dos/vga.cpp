@@ -350,9 +350,11 @@ void vga_line_pixels(int x, int y, int count, int sy, bool x_major, uint32_t err
     select_vram();
     // Write mode 3: the byte written, within the Bit Mask (FFh), selects
     // the pixels that take the Set/Reset colour; the rest keep the latches.
-    // So a pixel costs a read and a write and no port access.
+    // In read mode 1 with Color Don't Care 0 a read gives FFh, so one AND
+    // loads the latches and writes the pixel's bit: no port access a pixel.
     gc(gc_set_reset, color);
-    gc(gc_mode, mode_masked_set_reset);
+    gc(gc_mode, mode_compare | mode_masked_set_reset);
+    gc(gc_color_dont_care, 0);
     line_run = run;
     uint16_t off = uint16_t(row_offset(y) + (x >> 3));
     uint16_t bit = uint16_t(0x80 >> (x & 7)); // AL; AH gathers in the x-major loop
@@ -366,46 +368,49 @@ void vga_line_pixels(int x, int y, int count, int sy, bool x_major, uint32_t err
                      "addl %%edx, %%esi\n\t"
                      "jl 2f\n\t"
                      "subl %[run], %%esi\n\t"
-                     "cmpb %%gs:(%%di), %%al\n\t"
-                     "movb %%ah, %%gs:(%%di)\n\t"
+                     "andb %%ah, %%gs:(%%di)\n\t"
                      "xorb %%ah, %%ah\n\t"
                      "addw %%bx, %%di\n"
                      "2:\n\t"
                      "rorb $1, %%al\n\t"
                      "jnc 3f\n\t"
-                     "testb %%ah, %%ah\n\t"
-                     "jz 4f\n\t"
-                     "cmpb %%gs:(%%di), %%al\n\t"
-                     "movb %%ah, %%gs:(%%di)\n\t"
-                     "xorb %%ah, %%ah\n"
-                     "4:\n\t"
+                     "andb %%ah, %%gs:(%%di)\n\t"
+                     "xorb %%ah, %%ah\n\t"
                      "incw %%di\n"
                      "3:\n\t"
                      "loop 1b\n\t"
-                     "testb %%ah, %%ah\n\t"
-                     "jz 5f\n\t"
-                     "cmpb %%gs:(%%di), %%al\n\t"
-                     "movb %%ah, %%gs:(%%di)\n"
-                     "5:"
+                     "andb %%ah, %%gs:(%%di)"
                      : "+D"(off), "+S"(e), "+c"(n), "+a"(bit)
                      : "b"(step), "d"(rise), [run] "m"(line_run)
                      : "memory", "cc");
-    else // one pixel a row; the bit moves right when k steps
-        asm volatile("1:\n\t"
-                     "cmpb %%gs:(%%di), %%al\n\t"
-                     "movb %%al, %%gs:(%%di)\n\t"
+    else // one pixel a row, two rows a pass; the bit moves right when k steps
+        asm volatile("shrw $1, %%cx\n\t" // odd counts enter at the second pixel
+                     "jnc 1f\n\t"
+                     "incw %%cx\n\t"
+                     "jmp 4f\n"
+                     "1:\n\t"
+                     "andb %%al, %%gs:(%%di)\n\t"
                      "addw %%bx, %%di\n\t"
                      "addl %%edx, %%esi\n\t"
-                     "jl 2f\n\t"
+                     "jl 4f\n\t"
                      "subl %[run], %%esi\n\t"
                      "rorb $1, %%al\n\t"
                      "adcw $0, %%di\n"
-                     "2:\n\t"
+                     "4:\n\t"
+                     "andb %%al, %%gs:(%%di)\n\t"
+                     "addw %%bx, %%di\n\t"
+                     "addl %%edx, %%esi\n\t"
+                     "jl 3f\n\t"
+                     "subl %[run], %%esi\n\t"
+                     "rorb $1, %%al\n\t"
+                     "adcw $0, %%di\n"
+                     "3:\n\t"
                      "loop 1b"
                      : "+D"(off), "+S"(e), "+c"(n), "+a"(bit)
                      : "b"(step), "d"(rise), [run] "m"(line_run)
                      : "memory", "cc");
     gc(gc_mode, 0);
+    gc(gc_color_dont_care, 0x0F);
 }
 
 void vga_glyph_rows(int x, int y, int r0, int r1, const char* text, uint16_t n, uint16_t font_seg,
