@@ -26,29 +26,32 @@ namespace tc = text_cells;
 constexpr uint8_t graphics_mode = 0x12;
 constexpr char full_block = char(219);
 
-// The 8 x 16 font, normalised so that every glyph lies in one segment:
-// glyph c at font_seg:(font_base + 16 c). Located at first use.
-uint16_t font_seg = 0, font_base = 0;
-bool font_known = false;
+// The 8 x 16 font, glyph c at font_seg:(16 c); located at first use.
+// Cells are drawn here only when the font starts on a paragraph and its
+// full block (219) is solid, as the blocks of the first write assume.
+uint16_t font_seg = 0;
+enum : uint8_t { font_unknown, font_usable, font_unusable };
+uint8_t font_state = font_unknown;
 
 void locate_font() {
     uint16_t seg = 0, off = 0;
     get_font_address(seg, off);
     font_seg = uint16_t(seg + (off >> 4));
-    font_base = uint16_t(off & 15);
-    font_known = true;
+    bool usable = (off & 15) == 0;
+    for (uint16_t r = 0; r < tc::glyph_rows; ++r)
+        usable = usable && peek(font_seg, uint16_t(16 * 219 + r)) == 0xFF;
+    font_state = usable ? font_usable : font_unusable;
 }
 
-// What the direct drawing covers; anything else goes to the BIOS.
-bool direct(uint8_t row, uint8_t column, uint8_t fc, uint8_t bc, const char* text, uint16_t n) {
+// What the direct drawing covers: plain colours, a start inside the grid
+// and a run that ends before the last cell's wrap would scroll the screen.
+// Bytes up to 13 (the control bytes among them) are found while drawing.
+bool direct(uint8_t row, uint8_t column, uint8_t fc, uint8_t bc, uint16_t n) {
     if (peek(0x40, 0x49) != graphics_mode || ((fc | bc) & 0xF0) != 0) return false;
     if (row >= tc::graphics_rows || column >= tc::columns || n > tc::columns) return false;
-    // Without control bytes the walk is a straight run over the grid; it
-    // must end before the last cell's wrap would scroll the screen.
     if (uint16_t(row * tc::columns + column + n) >= tc::graphics_rows * tc::columns) return false;
-    for (uint16_t i = 0; i < n; ++i)
-        if (tc::is_control(uint8_t(text[i]))) return false;
-    return true;
+    if (font_state == font_unknown) locate_font();
+    return font_state == font_usable;
 }
 
 // Glyph rows two at a time: a word from the font, a byte to each row.
@@ -58,21 +61,25 @@ bool direct(uint8_t row, uint8_t column, uint8_t fc, uint8_t bc, const char* tex
     "movb %%ah, %%gs:" #b "(%%di)\n\t"
 
 // n cells of one text row from display offset off; the registers and the
-// latches are set up by the caller.
-void draw_run(uint16_t off, const char* text, uint16_t n) {
+// latches are set up by the caller. Stops at a byte up to 13 and returns
+// how many cells were left undrawn.
+uint16_t draw_run(uint16_t off, const char* text, uint16_t n) {
     asm volatile("movw %[seg], %%fs\n"
                  "1:\n\t"
                  "movzbw (%%si), %%bx\n\t"
+                 "cmpb $13, %%bl\n\t"
+                 "jbe 9f\n\t"
                  "incw %%si\n\t"
-                 "shlw $4, %%bx\n\t"
-                 "addw %%dx, %%bx\n\t" KVX_TWO_ROWS(0, 0, 80) KVX_TWO_ROWS(2, 160, 240)
+                 "shlw $4, %%bx\n\t" KVX_TWO_ROWS(0, 0, 80) KVX_TWO_ROWS(2, 160, 240)
                      KVX_TWO_ROWS(4, 320, 400) KVX_TWO_ROWS(6, 480, 560) KVX_TWO_ROWS(8, 640, 720)
                          KVX_TWO_ROWS(10, 800, 880) KVX_TWO_ROWS(12, 960, 1040)
                              KVX_TWO_ROWS(14, 1120, 1200) "incw %%di\n\t"
-                                                          "loop 1b"
+                                                          "loop 1b\n"
+                                                          "9:"
                  : "+D"(off), "+S"(text), "+c"(n)
-                 : "d"(font_base), [seg] "m"(font_seg)
+                 : [seg] "m"(font_seg)
                  : "eax", "ebx", "memory", "cc");
+    return n;
 }
 
 #undef KVX_TWO_ROWS
@@ -82,38 +89,37 @@ void draw_run(uint16_t off, const char* text, uint16_t n) {
 void write_cells(uint8_t row, uint8_t column, uint8_t fc, uint8_t bc, const char* text,
                  uint16_t n) {
     if (n == 0) return; // both writes would change nothing
-    if (!direct(row, column, fc, bc, text, n)) {
-        static char blocks[tc::columns];
-        memset(blocks, full_block, n);
-        bios_write_string(row, column, bc, blocks, n);
-        bios_write_string(row, column, uint8_t(0x80 + ((bc ^ fc) & 0x7F)), text, n);
-        return;
+    if (direct(row, column, fc, bc, n)) {
+        pointer_off();
+        select_vram();
+        gc(gc_set_reset, bc);
+        gc(gc_mode, mode_masked_set_reset);
+        // The latches take bc in every pixel from the plane's last byte,
+        // which the screen does not show: written whole in bc, read back.
+        asm volatile("movb $0xFF, %%gs:0xFFFF\n\t"
+                     "movb %%gs:0xFFFF, %%al"
+                     :
+                     :
+                     : "eax", "memory");
+        gc(gc_set_reset, fc);
+        // At most 80 cells: the rest of this row, then after the wrap the
+        // start of the next.
+        uint16_t first = uint16_t(tc::columns - column);
+        if (first > n) first = n;
+        uint16_t left = draw_run(uint16_t(tc::cell_byte(row, column, 0)), text, first);
+        if (left == 0 && first < n)
+            left =
+                draw_run(uint16_t(tc::cell_byte(row + 1, 0, 0)), text + first, uint16_t(n - first));
+        gc(gc_mode, 0);
+        pointer_on();
+        if (left == 0) return;
+        // A byte the direct drawing leaves to the BIOS: the block write
+        // below repaints every cell drawn so far.
     }
-    if (!font_known) locate_font();
-    pointer_off();
-    select_vram();
-    gc(gc_set_reset, bc);
-    gc(gc_mode, mode_masked_set_reset);
-    // The latches take bc in every pixel from the plane's last byte, which
-    // the screen does not show: written whole in bc, then read back.
-    asm volatile("movb $0xFF, %%gs:0xFFFF\n\t"
-                 "movb %%gs:0xFFFF, %%al"
-                 :
-                 :
-                 : "eax", "memory");
-    gc(gc_set_reset, fc);
-    tc::Cursor c{row, column};
-    while (n != 0) {
-        uint16_t run = uint16_t(tc::columns - c.col);
-        if (run > n) run = n;
-        draw_run(uint16_t(tc::cell_byte(c.row, c.col, 0)), text, run);
-        text += run;
-        n = uint16_t(n - run);
-        c.col = 0; // the wrap after column 80
-        ++c.row;
-    }
-    gc(gc_mode, 0);
-    pointer_on();
+    static char blocks[tc::columns];
+    memset(blocks, full_block, n);
+    bios_write_string(row, column, bc, blocks, n);
+    bios_write_string(row, column, uint8_t(0x80 + ((bc ^ fc) & 0x7F)), text, n);
 }
 
 } // namespace platform

@@ -177,6 +177,10 @@ void draw_text_scene() {
     // Wrapping after column 80 to column 1 of the next row.
     cells(23, 70, 14, 1, "wraps at column 80..");
     cells(24, 75, 0, 7, "ABCDEF");
+    // Bytes below 14 are left to the BIOS, after some cells were drawn
+    // directly, also on the next row after the wrap.
+    cells(25, 30, 15, 4, "low \x01\x02\x0C bytes");
+    cells(26, 75, 14, 5, "wrap then \x03");
     // The BIOS right after direct text: replace and exclusive-or forms, on
     // the same cells and beside them.
     cells(27, 10, 15, 1, "direct then BIOS");
