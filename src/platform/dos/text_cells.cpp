@@ -26,10 +26,11 @@ namespace tc = text_cells;
 constexpr uint8_t graphics_mode = 0x12;
 constexpr char full_block = char(219);
 
-// The 8 x 16 font, glyph c at font_seg:(16 c); located at first use.
-// Cells are drawn here only when the font starts on a paragraph and its
-// full block (219) is solid, as the blocks of the first write assume.
+// The 8 x 16 font, glyph c at font_seg:(font_base + 16 c) with font_base
+// below 16; located at first use. Cells are drawn here only when its full
+// block (219) is solid, as the blocks of the first write assume.
 uint16_t font_seg = 0;
+uint32_t font_base = 0;
 enum : uint8_t { font_unknown, font_usable, font_unusable };
 uint8_t font_state = font_unknown;
 
@@ -37,9 +38,10 @@ void locate_font() {
     uint16_t seg = 0, off = 0;
     get_font_address(seg, off);
     font_seg = uint16_t(seg + (off >> 4));
-    bool usable = (off & 15) == 0;
+    font_base = off & 15u;
+    bool usable = true;
     for (uint16_t r = 0; r < tc::glyph_rows; ++r)
-        usable = usable && peek(font_seg, uint16_t(16 * 219 + r)) == 0xFF;
+        usable = usable && peek(font_seg, uint16_t(font_base + 16 * 219 + r)) == 0xFF;
     font_state = usable ? font_usable : font_unusable;
 }
 
@@ -56,7 +58,7 @@ bool direct(uint8_t row, uint8_t column, uint8_t fc, uint8_t bc, uint16_t n) {
 
 // Glyph rows two at a time: a word from the font, a byte to each row.
 #define KVX_TWO_ROWS(f, a, b)                                                                      \
-    "movw %%fs:" #f "(%%bx), %%ax\n\t"                                                             \
+    "movw %%fs:" #f "(%%ebx,%%edx), %%ax\n\t"                                                      \
     "movb %%al, %%gs:" #a "(%%di)\n\t"                                                             \
     "movb %%ah, %%gs:" #b "(%%di)\n\t"
 
@@ -66,18 +68,19 @@ bool direct(uint8_t row, uint8_t column, uint8_t fc, uint8_t bc, uint16_t n) {
 uint16_t draw_run(uint16_t off, const char* text, uint16_t n) {
     asm volatile("movw %[seg], %%fs\n"
                  "1:\n\t"
-                 "movzbw (%%si), %%bx\n\t"
+                 "movzbl (%%si), %%ebx\n\t"
                  "cmpb $13, %%bl\n\t"
                  "jbe 9f\n\t"
                  "incw %%si\n\t"
-                 "shlw $4, %%bx\n\t" KVX_TWO_ROWS(0, 0, 80) KVX_TWO_ROWS(2, 160, 240)
+                 "shll $4, %%ebx\n\t" KVX_TWO_ROWS(0, 0, 80) KVX_TWO_ROWS(2, 160, 240)
                      KVX_TWO_ROWS(4, 320, 400) KVX_TWO_ROWS(6, 480, 560) KVX_TWO_ROWS(8, 640, 720)
                          KVX_TWO_ROWS(10, 800, 880) KVX_TWO_ROWS(12, 960, 1040)
                              KVX_TWO_ROWS(14, 1120, 1200) "incw %%di\n\t"
-                                                          "loop 1b\n"
+                                                          "decw %%cx\n\t"
+                                                          "jnz 1b\n"
                                                           "9:"
                  : "+D"(off), "+S"(text), "+c"(n)
-                 : [seg] "m"(font_seg)
+                 : [seg] "m"(font_seg), "d"(font_base)
                  : "eax", "ebx", "memory", "cc");
     return n;
 }
