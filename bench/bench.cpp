@@ -11,6 +11,7 @@
 #include "measure.hpp"
 #include "menuscreen/boxes.hpp"
 #include "menuscreen/menu_screen.hpp"
+#include "mouse/mouse.hpp"
 #include "palette/palette.hpp"
 #include "platform/dos.hpp"
 #include "platform/graphics.hpp"
@@ -317,7 +318,10 @@ void show_on_screen(const char* text, uint16_t n) {
 
 void run() {
     const uint32_t min_ticks = min_ticks_argument();
+    // As the program starts: the mouse driver reset too, so that drawing
+    // that hides the pointer pays for it here as well.
     kvx::getfont();
+    kvx::initalize_mouse();
     kvx::set_graphics_mode();
     uint16_t seg = 0;
     if (platform::allocate_paragraphs((kvx::display_bytes + 15) / 16, seg) != 0)

@@ -91,7 +91,8 @@ uint16_t draw_run(uint16_t off, const char* text, uint16_t n) {
 
 void write_cells(uint8_t row, uint8_t column, uint8_t fc, uint8_t bc, const char* text,
                  uint16_t n) {
-    if (n == 0) return; // both writes would change nothing
+    if (n == 0) return;                   // both writes would change nothing
+    if (n > tc::columns) n = tc::columns; // the most a caller may pass
     if (direct(row, column, fc, bc, n)) {
         pointer_off();
         select_vram();
