@@ -51,7 +51,7 @@ void change_to_temp() {
 
 } // namespace
 
-void launch_item() {
+void write_launch() {
     unsigned length = 0;
     const char* field = command_field(g.horz, g.vert, length);
 
@@ -91,6 +91,10 @@ void launch_item() {
 
     stuffbuffer("batch1.bat\r", 11);
     batch.close();
+}
+
+void launch_item() {
+    write_launch();
 
     platform::set_video_mode(platform::mode_text);
     platform::text_clear();

@@ -120,7 +120,7 @@ bool choose_item() {
 
 } // namespace
 
-void korvanix_main() {
+void start_to_menu() {
     // The menu tables live in the program state for the whole run.
     allocate_display();
     record_start_directory();
@@ -136,9 +136,12 @@ void korvanix_main() {
     set_graphics_mode();
     platform::clear_screen();
     platform::wait_ticks(platform::ticks_half_second, false);
+    show_menu_screen();
+}
 
+void korvanix_main() {
+    start_to_menu();
     for (;;) { // STARTAGAIN
-        show_menu_screen();
         for (;;) {
             emptybuffer();
             move_highlight();
@@ -152,6 +155,7 @@ void korvanix_main() {
             if (g.vert != g.pagevert || g.horz != g.pagehorz || !g.ky.equals(enter_key)) continue;
             if (choose_item()) break;
         }
+        show_menu_screen();
     }
 }
 
