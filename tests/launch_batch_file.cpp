@@ -205,6 +205,7 @@ struct LaunchError {
     std::vector<std::pair<std::string, std::string>> env;
     bool kvxdata_file; // "\kvxdata" exists as a file
     long free_bytes;   // space left on C:, -1 unlimited
+    uint32_t cluster;  // bytes per cluster on C:, 0 for the default
     int number;
 };
 
@@ -216,18 +217,23 @@ TEST_P(LaunchErrors, EndWithTheirNumberAndNoKeys) {
     sim::Config config = quick(" /SKIP.TITLE /NoWriteDir");
     config.env = c.env;
     if (c.free_bytes >= 0) config.free_bytes = {{'C', static_cast<uint64_t>(c.free_bytes)}};
+    if (c.cluster) config.cluster_bytes = {{'C', c.cluster}};
     const sim::Result r = run_program(config);
     EXPECT_EQ(r.end, sim::Result::error) << sim::describe(r);
     EXPECT_EQ(r.errorlevel, c.number);
     EXPECT_EQ(r.keyboard, "");
+    // A batch file that was never handed over is not left behind.
+    EXPECT_FALSE(drive.exists_dos("TMP\\BATCH1.BAT"));
+    EXPECT_FALSE(drive.exists_dos("BATCH1.BAT"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LaunchErrors,
-    ::testing::Values(LaunchError{"TempMissing", {{"TEMP", "C:\\NOSUCH"}}, false, -1, 76},
-                      LaunchError{"KvxdataIsAFile", {}, true, -1, 76},
-                      LaunchError{"DiskFull", {{"TEMP", "C:\\TMP"}}, false, 0, 61},
-                      LaunchError{"DiskFullMidway", {{"TEMP", "C:\\TMP"}}, false, 40, 61}),
+    ::testing::Values(LaunchError{"TempMissing", {{"TEMP", "C:\\NOSUCH"}}, false, -1, 0, 76},
+                      LaunchError{"KvxdataIsAFile", {}, true, -1, 0, 76},
+                      LaunchError{"DiskFull", {{"TEMP", "C:\\TMP"}}, false, 0, 0, 61},
+                      // Room for the first 64 bytes: the file was partly written.
+                      LaunchError{"DiskFullMidway", {{"TEMP", "C:\\TMP"}}, false, 64, 64, 61}),
     [](const ::testing::TestParamInfo<LaunchError>& info) { return std::string(info.param.name); });
 
 } // namespace

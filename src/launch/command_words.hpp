@@ -5,14 +5,26 @@
 
 namespace kvx {
 
-// Receives one word: its text inside the source, trimmed of blanks at both
-// ends but not yet upper-cased.
-using WordSink = void (*)(void* context, const char* text, unsigned n);
+// A text read a byte at a time, so that the same splitter serves near
+// strings and the command fields in the pool.
+struct TextRef {
+    const void* base;
+    char (*at)(const void* base, unsigned i);
+    char operator[](unsigned i) const { return at(base, i); }
+};
 
-// Splits s[0..length) at each parse character and hands every word to sink
-// in order. Two separators in a row give an empty word, a separator at the
-// start an empty first word, one at the very end no extra word; an empty
-// string gives no word. Returns the number of words.
-unsigned split_words(const char* s, unsigned length, char parse, WordSink sink, void* context);
+// A TextRef over a string in the program's own memory.
+TextRef near_text(const char* s);
+
+// Receives one word: text[begin .. begin + n), trimmed of blanks at both
+// ends but not yet upper-cased.
+using WordSink = void (*)(void* context, const TextRef& text, unsigned begin, unsigned n);
+
+// Splits text[0..length) at each parse character and hands every word to
+// sink in order. Two separators in a row give an empty word, a separator at
+// the start an empty first word, one at the very end no extra word; an
+// empty string gives no word. Returns the number of words.
+unsigned split_words(const TextRef& text, unsigned length, char parse, WordSink sink,
+                     void* context);
 
 } // namespace kvx

@@ -63,7 +63,10 @@ void screen_file_open_reserve() {
         uint16_t done = 0;
         err = platform::write_file_far(handle, seg, 0, reserve_block, done);
         if (err || done != reserve_block) {
+            // The zeros have already replaced whatever the file held, so
+            // removing it loses nothing and gives a full disk its space back.
             platform::close_file(handle);
+            platform::delete_file(file_name);
             stop_on(err, "Cannot write");
             fail(error_disk_full, "Disk full", file_name);
         }
