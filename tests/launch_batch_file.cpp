@@ -200,6 +200,36 @@ TEST_F(Launch, MenuSwitchToAMissingFileFails) {
     EXPECT_EQ(r.errorlevel, 53);
 }
 
+// The largest menu: 75 items whose command fields have 200 characters,
+// three commands each. Two clicks on the last cell choose item 75.
+TEST_F(Launch, FullMenuOfLongFieldsLaunchesItsLastItem) {
+    auto field = [](int k) {
+        std::string tail = "^echo " + std::to_string(k) + "> \\work\\big.txt";
+        std::string pad(200 - tail.size() - 9, static_cast<char>('a' + k % 26));
+        return "rem " + pad.substr(0, pad.size() / 2) + "^rem " + pad.substr(pad.size() / 2) + tail;
+    };
+    std::string menu = "Big menu\r\n";
+    for (int k = 1; k <= 75; ++k) {
+        ASSERT_EQ(field(k).size(), 200u);
+        menu += "Item " + std::to_string(k) + "\r\n" + field(k) + "\r\n";
+    }
+    drive.write("MENU/MENU.DAT", menu);
+    sim::Config config = quick();
+    config.input = {wait(3), simtest::click(500, 456), wait(1), simtest::click(500, 456)};
+    const sim::Result r = run_program(config);
+    ASSERT_EQ(r.end, sim::Result::launch) << sim::describe(r);
+    std::string commands;
+    const std::string f = field(75);
+    for (size_t begin = 0, end; begin <= f.size(); begin = end + 1) {
+        end = std::min(f.find('^', begin), f.size());
+        for (size_t i = begin; i < end; ++i)
+            commands += static_cast<char>(toupper(static_cast<unsigned char>(f[i])));
+        commands += "\r\n";
+    }
+    EXPECT_EQ(drive.read_dos("TMP\\BATCH1.BAT"),
+              batch("C:\\TMP", commands, "C:\\MENU", "KORVANIX Menu.dat /SKIP.TITLE /NoWriteDir"));
+}
+
 struct LaunchError {
     const char* name;
     std::vector<std::pair<std::string, std::string>> env;

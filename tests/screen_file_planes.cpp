@@ -39,6 +39,9 @@ TEST(ScreenFile, FreshFileHoldsThePlanesInOrderThenSixteenZeros) {
     TempDir dir;
     machine(dir);
     paint(noise(7));
+    // Whatever DISPLAY held before, the reserve writes zeros.
+    const std::string old(kvx::display_bytes, '\xAA');
+    platform::far_write(kvx::g.display_segment, 0, old.data(), kvx::display_bytes);
     save_screen();
     kvx::screen_file_restore(); // closes the file
     const std::string file = dir.read("SCREEN.PIC");
