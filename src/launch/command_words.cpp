@@ -15,18 +15,6 @@ char upper_case(char c) {
     return c;
 }
 
-namespace {
-
-char near_at(const void* base, unsigned i) {
-    return static_cast<const char*>(base)[i];
-}
-
-} // namespace
-
-TextRef near_text(const char* s) {
-    return TextRef{s, near_at};
-}
-
 unsigned split_words(const TextRef& s, unsigned length, char parse, WordSink sink, void* context) {
     unsigned words = 0;
     unsigned p = 0;

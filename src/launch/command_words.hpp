@@ -3,18 +3,9 @@
 // streamed into the batch file without a word limit).
 #pragma once
 
+#include "shell/text_ref.hpp"
+
 namespace kvx {
-
-// A text read a byte at a time, so that the same splitter serves near
-// strings and the command fields in the pool.
-struct TextRef {
-    const void* base;
-    char (*at)(const void* base, unsigned i);
-    char operator[](unsigned i) const { return at(base, i); }
-};
-
-// A TextRef over a string in the program's own memory.
-TextRef near_text(const char* s);
 
 // Receives one word: text[begin .. begin + n), trimmed of blanks at both
 // ends but not yet upper-cased.

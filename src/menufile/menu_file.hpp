@@ -1,7 +1,7 @@
 // The menu definition file: title and items into the menu tables.
 #pragma once
 
-#include "launch/command_words.hpp"
+#include "shell/text_ref.hpp"
 
 namespace kvx {
 

@@ -73,7 +73,7 @@ for (const emulator of dos.EMULATOR_NAMES) {
         const launched = await runSim(dir, 'sim-launch', driveFiles(), {
           ...run,
           font,
-          input: ['wait:1', click, 'wait:1', click],
+          input: ['wait:1', click, 'wait:1', 'enter'],
           maxSeconds: 6,
         });
         assert.equal(launched.end, 'launch', `the simulated PC did not launch:\n${launched.report}`);
@@ -98,9 +98,13 @@ for (const emulator of dos.EMULATOR_NAMES) {
         });
         await menuShown('the menu screen of the simulated PC');
 
+        // A click selects the last item, Enter chooses it with the pointer
+        // back home, where the relaunched menu puts it too.
         await machine.click(LAST_ITEM.x, LAST_ITEM.y);
         await dos.sleep(600);
-        await machine.click(LAST_ITEM.x, LAST_ITEM.y);
+        machine.moveMouse(POINTER_HOME.x, POINTER_HOME.y);
+        await dos.sleep(300);
+        machine.pressKey(dos.KEY.enter);
         await machine.waitForFile('WORK/BIG.TXT', 30000);
         assert.equal(Buffer.from(await machine.readFile('WORK/BIG.TXT')).toString('latin1'), '75\r\n');
         assert.equal(Buffer.from(await machine.readFile('KVXDATA/BATCH1.BAT')).toString('latin1'), batch);
