@@ -31,7 +31,7 @@ struct CommandLines {
     bool skip;
 };
 
-void write_command(void* context, const char* text, unsigned n) {
+void write_command(void* context, const TextRef& text, unsigned begin, unsigned n) {
     CommandLines& lines = *static_cast<CommandLines*>(context);
     if (!lines.started) {
         lines.started = true;
@@ -40,7 +40,7 @@ void write_command(void* context, const char* text, unsigned n) {
     }
     if (lines.skip) return;
     for (unsigned i = 0; i < n; ++i)
-        lines.out->put(upper_case(text[i]));
+        lines.out->put(upper_case(text[begin + i]));
     lines.out->line_end();
 }
 
@@ -53,7 +53,7 @@ void change_to_temp() {
 
 void write_launch() {
     unsigned length = 0;
-    const char* field = command_field(g.horz, g.vert, length);
+    const TextRef field = command_field(g.horz, g.vert, length);
 
     if (!environment_value("TEMP", g.temp)) {
         uint8_t attributes = 0;

@@ -178,6 +178,13 @@ void check_files() {
 
     check_eq(open_file("NOSUCH.DAT", open_read, h), 2, "open_file missing: 2");
     check_eq(open_file("NODIR\\X.DAT", open_read, h), 3, "open_file missing path: 3");
+
+    create_file("GONE.DAT", h);
+    write_file(h, buf, 100, done);
+    close_file(h);
+    check_eq(delete_file("GONE.DAT"), 0, "delete_file");
+    check_eq(open_file("GONE.DAT", open_read, h), 2, "open_file after delete_file: 2");
+    check_eq(delete_file("GONE.DAT"), 2, "delete_file missing: 2");
 }
 
 void check_dirs() {
@@ -243,6 +250,17 @@ void check_memory() {
     far_seg = seg;
     uint16_t none = 0;
     check_eq(allocate_paragraphs(0xFFFF, none), 8, "allocate_paragraphs too much: 8");
+    uint16_t rest = 0, got = 0;
+    check_eq(allocate_up_to(0xFFFF, rest, got), 0, "allocate_up_to takes the largest block");
+    check(got > 0x1000 && rest > seg, "allocate_up_to size and place");
+    check_eq(free_paragraphs(rest), 0, "free_paragraphs");
+
+    poke(seg, 0x1F, 0);
+    poke(seg, 0x25, 0);
+    far_fill(seg, 0x20, 0xC3, 5);
+    check(peek(seg, 0x1F) != 0xC3 && peek(seg, 0x20) == 0xC3 && peek(seg, 0x24) == 0xC3 &&
+              peek(seg, 0x25) != 0xC3,
+          "far_fill");
 
     poke(seg, 5, 0xA5);
     poke(seg, 6, 0x5A);
