@@ -32,6 +32,38 @@ void refill_from_file(ByteSource& in) {
     in.end = block + done;
 }
 
+template <unsigned N> void append_number(FixedString<N>& text, uint32_t n) {
+    char digits[10];
+    unsigned count = 0;
+    do {
+        digits[count++] = static_cast<char>('0' + n % 10);
+        n /= 10;
+    } while (n);
+    while (count)
+        text.push(digits[--count]);
+}
+
+// "at line 14 (the record that starts at line 13)": where the data ran out
+// and where the record that needed more began, when that is elsewhere. For
+// fields too large, where the first that did not fit began.
+[[noreturn]] void stop_at_line(uint16_t error, const ByteSource& in, const MenuReading& reading,
+                               const char* path) {
+    static const char record[] = "the record that starts at line ";
+    const bool past_end = error == error_input_past_end;
+    PathString text;
+    text.append(past_end ? "Input past end of the menu file at line "
+                         : "The command fields do not fit in memory from ");
+    if (!past_end) text.append(record);
+    append_number(text, past_end ? in.line : reading.record_line);
+    if (past_end && reading.record_line != in.line) {
+        text.append(" (");
+        text.append(record);
+        append_number(text, reading.record_line);
+        text.push(')');
+    }
+    fail(error, text.c_str(), path);
+}
+
 } // namespace
 
 void getmenus() {
@@ -51,10 +83,10 @@ void getmenus() {
     ByteSource in;
     in.refill = refill_from_file;
     in.context = &file;
-    uint16_t error = parse_menu(in);
+    MenuReading reading;
+    uint16_t error = parse_menu(in, &reading);
     platform::close_file(file.handle);
-    if (error == error_input_past_end) fail(error, "Input past end of the menu file", path.c_str());
-    if (error) fail(error, "The command fields do not fit in memory", path.c_str());
+    if (error) stop_at_line(error, in, reading, path.c_str());
 }
 
 const char* command_field(int column, int row, unsigned& length) {

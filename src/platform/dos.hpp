@@ -34,6 +34,7 @@ uint16_t read_file_far(Handle handle, uint16_t seg, uint16_t off, uint16_t n, ui
 uint16_t write_file_far(Handle handle, uint16_t seg, uint16_t off, uint16_t n, uint16_t& done);
 uint16_t seek_file(Handle handle, uint32_t position); // 4200h
 uint16_t close_file(Handle handle);                   // 3Eh
+uint16_t remove_file(const char* path);               // 41h
 
 // 48h: a block of far memory for the whole run.
 uint16_t allocate_paragraphs(uint16_t paragraphs, uint16_t& seg);

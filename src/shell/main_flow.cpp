@@ -13,6 +13,7 @@
 #include "shell/command_line.hpp"
 #include "shell/environment.hpp"
 #include "shell/errors.hpp"
+#include "shell/item_kind.hpp"
 #include "shell/last_dir.hpp"
 #include "shell/program_state.hpp"
 #include "shell/shell.hpp"
@@ -93,26 +94,12 @@ bool key_is_i() {
 bool choose_item() {
     unsigned length = 0;
     const char* c = command_field(g.horz, g.vert, length);
-    g.blank = 0;
-    for (unsigned i = 0; i < length; ++i) {
-        if (c[i] == ' ') {
-            g.blank = static_cast<int16_t>(i + 1);
-            break;
-        }
-    }
-    // Only the blank appended at load time: a heading, not a command.
-    if (g.blank == 0 || length <= static_cast<unsigned>(g.blank)) return false;
+    const ItemChoice choice = classify_item(c, length);
+    g.blank = static_cast<int16_t>(choice.blank);
+    if (choice.kind == ItemKind::heading) return false;
+    if (choice.kind == ItemKind::launch) launch_item();
 
-    const unsigned first_length = static_cast<unsigned>(g.blank) - 1;
-    static const char switch_word[] = "KORVANIX";
-    bool is_switch = first_length == sizeof switch_word - 1;
-    for (unsigned i = 0; is_switch && i < first_length; ++i)
-        is_switch = upper_case(c[i]) == switch_word[i];
-    if (!is_switch) launch_item();
-
-    unsigned rest = static_cast<unsigned>(g.blank);
-    while (rest < length && c[rest] == ' ')
-        ++rest;
+    const unsigned rest = choice.target;
     g.menu.assign(c + rest, length - rest);
     if (g.menu.overflowed) fail(error_path_not_found, "Menu file name too long", g.menu.c_str());
     return true;

@@ -155,6 +155,10 @@ uint16_t close_file(Handle handle) {
     return int21(r);
 }
 
+uint16_t remove_file(const char* path) {
+    return path_call(0x4100, path);
+}
+
 uint16_t allocate_paragraphs(uint16_t paragraphs, uint16_t& seg) {
     Regs r{0x4800, paragraphs, 0, 0, 0, 0};
     uint16_t err = int21(r);

@@ -338,6 +338,21 @@ uint16_t write_file_far(Handle handle, uint16_t seg, uint16_t off, uint16_t n, u
     return write_file(handle, buf.data(), n, done);
 }
 
+uint16_t remove_file(const char* path) {
+    Machine& m = machine();
+    Target t;
+    if (uint16_t e = locate(m, path, t)) return e;
+    if (t.path.wildcard || t.path.parts.empty()) return dos_path_not_found;
+    if (!t.exists) return dos_file_not_found;
+    if (t.is_dir) return dos_access_denied;
+    const std::string host = t.host_path();
+    struct stat st;
+    const int64_t size = stat(host.c_str(), &st) == 0 ? st.st_size : 0;
+    if (unlink(host.c_str()) != 0) return host_error(errno);
+    charge(m, t.path.drive, -size);
+    return 0;
+}
+
 uint16_t seek_file(Handle handle, uint32_t position) {
     OpenFile* f = file_of(machine(), handle);
     if (!f) return dos_invalid_handle;
