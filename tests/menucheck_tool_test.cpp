@@ -279,6 +279,12 @@ TEST(MenuCheckInput, BadInputGetsAFindingOrAClearError) {
     r = check({root + "/BIN.DAT"});
     EXPECT_TRUE(r.status == 0 || r.status == 1);
     EXPECT_NE(r.out.find("BIN.DAT:"), std::string::npos);
+    // A zero byte quoted from the file does not cut the finding short.
+    std::ofstream(root + "/ZERO.DAT", std::ios::binary)
+        << std::string("M\r\nGo\r\nkorvanix a\0b c.dat\r\n", 26);
+    r = check({root + "/ZERO.DAT"});
+    EXPECT_NE(r.out.find("names \"a?b c.dat\", which has a blank: the restart"), std::string::npos)
+        << r.out;
     // Files that cannot be read: exit status 2 and the reason.
     for (const std::string& bad : {root, root + "/NONE.DAT", std::string(5000, 'p') + "/M.DAT"}) {
         r = check({bad});

@@ -32,9 +32,12 @@ struct MenuEntry {
 MenuEntry menus[max_menus];
 FixedString<160> shown_file;
 
+// Text of the file in a finding; control bytes (a zero would end the text,
+// a CR or bell would upset a console) show as "?".
 void append_quoted(Text& t, const char* s, unsigned n) {
     t.push('"');
-    t.append(s, n < shown_bytes ? n : shown_bytes);
+    for (unsigned i = 0; i < n && i < shown_bytes; ++i)
+        t.push(static_cast<uint8_t>(s[i]) < 32 ? '?' : s[i]);
     if (n > shown_bytes) t.append("...");
     t.push('"');
 }

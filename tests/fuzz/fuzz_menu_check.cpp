@@ -48,10 +48,16 @@ struct MemoryHost : kvx::CheckHost {
         opened = true;
         return 0;
     }
+    // Findings may quote the file, so only the end of the text counts.
+    static bool ends_with(const char* text, const char* tail) {
+        const size_t n = strlen(text), m = strlen(tail);
+        return n >= m && strcmp(text + n - m, tail) == 0;
+    }
     void report(const kvx::Finding& f) override {
         check(f.text != nullptr && f.file != nullptr);
         if (f.severity == kvx::Severity::error &&
-            (strstr(f.text, "stops with error 62") || strstr(f.text, "stops with error 7")))
+            (ends_with(f.text, "the program stops with error 62") ||
+             ends_with(f.text, "the program stops with error 7")))
             ++stop_reports;
     }
     void summary(const kvx::MenuSummary& s) override {
