@@ -281,7 +281,7 @@ TEST(MenuCheckInput, BadInputGetsAFindingOrAClearError) {
     EXPECT_NE(r.out.find("BIN.DAT:"), std::string::npos);
     // A zero byte quoted from the file does not cut the finding short.
     std::ofstream(root + "/ZERO.DAT", std::ios::binary)
-        << std::string("M\r\nGo\r\nkorvanix a\0b c.dat\r\n", 26);
+        << std::string("M\r\nGo\r\nkorvanix a\0b c.dat\r\n", 27);
     r = check({root + "/ZERO.DAT"});
     EXPECT_NE(r.out.find("names \"a?b c.dat\", which has a blank: the restart"), std::string::npos)
         << r.out;
