@@ -44,37 +44,53 @@ const normalise = (text) =>
     .filter((l) => l !== "")
     .map((l) => l.replace(/^[^:]*?[\\/]([A-Z0-9]+\.DAT)/, "$1").replace(/\/FIX\b/g, "--fix"));
 
-const batch = [
-  "@echo off",
-  ...fixtures.flatMap((f) => [
-    `kvxcheck m\\${f} > r\\${base(f)}.out`,
-    `if errorlevel 1 echo 1 > r\\${base(f)}.e1`,
-    `if errorlevel 2 echo 2 > r\\${base(f)}.e2`,
-  ]),
-  "kvxcheck /strict m\\heading.dat > nul",
-  "if errorlevel 1 echo strict > r\\strict.el",
-  "kvxcheck /fix r\\comma.fix m\\comma.dat > nul",
-  "kvxcheck m\\nothing.dat > r\\nothing.out",
-  "if errorlevel 2 echo 2 > r\\nothing.el",
-  "kvxcheck /bogus > nul",
-  "if errorlevel 2 echo 2 > r\\usage.el",
-  "echo done > r\\done.txt",
-].join("\r\n") + "\r\n";
+// In DOSBox the output goes to files. DOSBox-X of the emulators package
+// aborts ("RuntimeError: null function or function signature mismatch" from
+// its WebAssembly) when a program writes to a redirected standard output:
+// seen with KVXCHECK --version alone, and never without the redirection.
+// There the output is read from the console, between markers.
+function batch(redirect) {
+  const out = (name) => (redirect ? ` > r\\${name}` : "");
+  return [
+    "@echo off",
+    ...fixtures.flatMap((f) => [
+      `echo ==${base(f)}==`,
+      `kvxcheck m\\${f}${out(`${base(f)}.out`)}`,
+      `if errorlevel 1 echo 1 > r\\${base(f)}.e1`,
+      `if errorlevel 2 echo 2 > r\\${base(f)}.e2`,
+    ]),
+    "echo ==END==",
+    `kvxcheck /strict m\\heading.dat${out("strict.out")}`,
+    "if errorlevel 1 echo strict > r\\strict.el",
+    `kvxcheck /fix r\\comma.fix m\\comma.dat${out("fix.out")}`,
+    `kvxcheck m\\nothing.dat${out("nothing.out")}`,
+    "if errorlevel 2 echo 2 > r\\nothing.el",
+    `kvxcheck /bogus${out("usage.out")}`,
+    "if errorlevel 2 echo 2 > r\\usage.el",
+    "echo done > r\\done.txt",
+  ].join("\r\n") + "\r\n";
+}
 
-// DOSBox-X of the emulators package aborts now and then while the batch
-// runs ("RuntimeError: null function or function signature mismatch" from
-// its WebAssembly), at a different fixture each time and also with one
-// fixture alone; a run that gets through passes. Until that is understood
-// its result is reported, not counted.
-const TODO = { "dosbox-x": "DOSBox-X aborts at random points of the batch (WebAssembly RuntimeError)" };
+// What the console showed between ==NAME== and the next marker.
+function consoleSection(console, name) {
+  const start = console.indexOf(`==${name}==`);
+  if (start < 0) return null;
+  const from = start + name.length + 4;
+  const end = console.indexOf("==", from);
+  return console.slice(from, end < 0 ? undefined : end);
+}
+
+// The console log drops code page 437 bytes: compare the ASCII only.
+// DOSBox-X also copies redirected output there: the errorlevel echoes.
+const ascii = (lines) => lines.filter((l) => !/^[12] ?$/.test(l)).map((l) => l.replace(/[^\x20-\x7e]+/g, ""));
 
 for (const emulator of dos.EMULATOR_NAMES) {
-  test(`KVXCHECK.COM in ${emulator} agrees with korvanix-check`, { todo: TODO[emulator] }, async () => {
+  test(`KVXCHECK.COM in ${emulator} agrees with korvanix-check`, async () => {
+    const redirect = emulator === "dosbox";
     // R holds the results; a file in it makes the emulator create it.
-    const files = { "KVXCHECK.COM": dosProgram("KVXCHECK.COM"), "CHECKALL.BAT": batch, "R/KEEP.TXT": "" };
+    const files = { "KVXCHECK.COM": dosProgram("KVXCHECK.COM"), "CHECKALL.BAT": batch(redirect), "R/KEEP.TXT": "" };
     for (const f of fixtures) files[`M/${f}`] = fs.readFileSync(path.join(fixtureDir, f));
-    const machine = await dos.startMachine({ emulator, files, autoexec: ["mount c .", "c:", "CHECKALL.BAT"],
-    });
+    const machine = await dos.startMachine({ emulator, files, autoexec: ["mount c .", "c:", "CHECKALL.BAT"] });
     try {
       await machine.waitForFile("R/DONE.TXT", 120000);
       const text = async (name) => Buffer.from(await machine.readFile(name)).toString("latin1");
@@ -82,15 +98,26 @@ for (const emulator of dos.EMULATOR_NAMES) {
       // level is the highest file that holds something.
       const said = async (name) => (await machine.findFile(name)) !== null && (await text(name)).trim() !== "";
       const errorlevel = async (b) => ((await said(`R/${b}.E2`)) ? 2 : (await said(`R/${b}.E1`)) ? 1 : 0);
+      const console = machine.consoleTail(1e7);
       for (const f of fixtures) {
         const host = hostCheck([path.join(fixtureDir, f)]);
-        const out = fromCp437(await machine.readFile(`R/${base(f)}.OUT`));
-        assert.deepEqual(normalise(out), normalise(host.out), `${emulator}: findings for ${f}`);
+        if (redirect) {
+          const out = fromCp437(await machine.readFile(`R/${base(f)}.OUT`));
+          assert.deepEqual(normalise(out), normalise(host.out), `${emulator}: findings for ${f}`);
+        } else {
+          const out = consoleSection(console, base(f));
+          assert.ok(out !== null, `${emulator}: no console output for ${f}`);
+          assert.deepEqual(ascii(normalise(out)), ascii(normalise(host.out)), `${emulator}: findings for ${f}`);
+        }
         assert.equal(await errorlevel(base(f)), host.status, `${emulator}: errorlevel for ${f}`);
       }
       assert.ok(await said("R/STRICT.EL"), "/STRICT with a warning gives errorlevel 1");
       assert.ok(await said("R/NOTHING.EL"), "a missing menu file gives errorlevel 2");
-      assert.match(await text("R/NOTHING.OUT"), /^m\\nothing\.dat: error: cannot read the menu file \(DOS error 2\)\r\n$/);
+      if (redirect) {
+        assert.match(await text("R/NOTHING.OUT"), /^m\\nothing\.dat: error: cannot read the menu file \(DOS error 2\)\r\n$/);
+      } else {
+        assert.match(console, /m\\nothing\.dat: error: cannot read the menu file \(DOS error 2\)\r\n/);
+      }
       assert.ok(await said("R/USAGE.EL"), "bad usage gives errorlevel 2");
       // The fixed copy is the Linux tool's, byte for byte.
       const fixed = path.join(buildDir, "check-e2e-comma.dat");

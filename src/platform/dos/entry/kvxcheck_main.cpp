@@ -12,36 +12,13 @@ using namespace kvx;
 
 constexpr platform::Handle standard_output = 1;
 
-// Output is gathered and written while no other file is open, in small
-// pieces: DOSBox-X (the WebAssembly build of the emulators package) was
-// seen to abort on larger writes to a redirected file, and on writes made
-// while the menu file was open.
-constexpr unsigned piece = 64;
-char pending[2048];
-unsigned pending_length = 0;
-
-void flush_output() {
-    uint16_t done = 0;
-    for (unsigned at = 0; at < pending_length; at += piece) {
-        const unsigned part = pending_length - at < piece ? pending_length - at : piece;
-        platform::write_file(standard_output, pending + at, static_cast<uint16_t>(part), done);
-    }
-    pending_length = 0;
-}
-
 void print(const char* text) {
-    for (const char* p = text;; ++p) {
-        if (pending_length + 2 >= sizeof pending) flush_output();
-        if (!*p) break;
-        pending[pending_length++] = *p;
-    }
-    pending[pending_length++] = '\r';
-    pending[pending_length++] = '\n';
-}
-
-[[noreturn]] void finish(platform::EndKind kind, uint8_t errorlevel) {
-    flush_output();
-    platform::end_program(kind, errorlevel);
+    unsigned n = 0;
+    while (text[n])
+        ++n;
+    uint16_t done = 0;
+    platform::write_file(standard_output, text, static_cast<uint16_t>(n), done);
+    platform::write_file(standard_output, "\r\n", 2, done);
 }
 
 const char usage[] = "Usage: KVXCHECK [/STRICT] [/FIX OUT] MENUFILE\r\n"
@@ -84,7 +61,6 @@ struct DosHost : CheckHost {
     void close_menu() override {
         if (is_open) platform::close_file(handle);
         is_open = false;
-        flush_output();
     }
     void report(const Finding& f) override {
         FindingText t;
@@ -173,11 +149,11 @@ bool write_fixed(const char* menu, const char* out, CheckCounts& counts) {
         const char* w = words[i];
         if (is_option(w, "/?") || is_option(w, "--HELP")) {
             print(usage);
-            finish(platform::EndKind::usage, 0);
+            platform::end_program(platform::EndKind::usage, 0);
         }
         if (is_option(w, "--VERSION")) {
             print("korvanix-check " KVX_VERSION);
-            finish(platform::EndKind::usage, 0);
+            platform::end_program(platform::EndKind::usage, 0);
         }
         if (is_option(w, "/STRICT")) strict = true;
         else if (is_option(w, "/FIX") && i + 1 < count) fix = words[++i];
@@ -186,7 +162,7 @@ bool write_fixed(const char* menu, const char* out, CheckCounts& counts) {
     }
     if (bad || !menu) {
         print(usage);
-        finish(platform::EndKind::usage, 2);
+        platform::end_program(platform::EndKind::usage, 2);
     }
 
     // Switch targets are looked up beside the start file, as the program
@@ -202,7 +178,7 @@ bool write_fixed(const char* menu, const char* out, CheckCounts& counts) {
     if (fix && !counts.start_unreadable) fix_failed = !write_fixed(menu, fix, counts);
     int status = check_status(counts, strict);
     if (fix_failed) status = 2;
-    finish(platform::EndKind::quit, static_cast<uint8_t>(status));
+    platform::end_program(platform::EndKind::quit, static_cast<uint8_t>(status));
 }
 
 } // namespace
