@@ -156,6 +156,22 @@ TEST(MenuCheck, SummaryPerMenuAndEachMenuOnce) {
                          fixtures + "SECOND.DAT: 1 item, 1 column and 1 row used, 0 launchable, 1 switch item\n");
 }
 
+TEST(MenuCheck, StartFileNamedAsDosSeesIt) {
+    simtest::TempDir dir;
+    const std::string root = dir.root().string();
+    // A menu that switches to itself under another case is checked once.
+    std::ofstream(root + "/menu.dat", std::ios::binary) << "M\r\nAgain\r\nkorvanix MENU.DAT\r\n";
+    CheckRun r = check({root + "/menu.dat"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, root + "/menu.dat: 1 item, 1 column and 1 row used, 0 launchable, 1 switch item\n");
+    std::ofstream(root + "/LONGMENUNAME.DAT", std::ios::binary) << "M\r\nA\r\na x\r\n";
+    r = check({root + "/LONGMENUNAME.DAT"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("LONGMENUNAME.DAT: warning: the file name is not a valid DOS 8.3 name"),
+              std::string::npos)
+        << r.out;
+}
+
 class FixedCopy : public testing::Test {
   protected:
     void SetUp() override { g = kvx::ProgramState{}; }

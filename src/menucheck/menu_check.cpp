@@ -499,7 +499,8 @@ CheckCounts check_menus(CheckHost& host, const char* start, const char* start_na
     CheckCounts counts;
     for (int i = 0; i < max_menus; ++i)
         menus[i] = MenuEntry();
-    menus[0].name.assign(start_name);
+    for (const char* p = start_name; *p; ++p)
+        menus[0].name.push(upper_case(*p));
 
     for (int i = 0; i < max_menus && !menus[i].name.empty(); ++i) {
         ByteSource in;
@@ -529,6 +530,11 @@ CheckCounts check_menus(CheckHost& host, const char* start, const char* start_na
         }
         shown_file.assign(shown);
         ++counts.menus;
+        if (i == 0 && !valid_dos_name(start_name, static_cast<unsigned>(menus[0].name.len))) {
+            ++counts.warnings;
+            host.report(Finding{shown, 0, Severity::warning,
+                                "the file name is not a valid DOS 8.3 name: DOS cannot open it"});
+        }
         Checker checker(host, in, counts);
         checker.run();
         host.close_menu();
