@@ -89,14 +89,12 @@ TEST_P(Fixture, FindsEachTrapOnItsLine) {
     EXPECT_EQ(r.status, c.status) << r.out << r.err;
     std::vector<std::string> found;
     for (const std::string& line : lines_of(r.out))
-        if (line.rfind(path + ":", 0) == 0 &&
-            (line.find(": error: ") != std::string::npos ||
-             line.find(": warning: ") != std::string::npos))
+        if (line.rfind(path + ":", 0) == 0 && (line.find(": error: ") != std::string::npos ||
+                                               line.find(": warning: ") != std::string::npos))
             found.push_back(line);
     EXPECT_EQ(found.size(), c.findings.size()) << r.out;
     for (const Expected& e : c.findings) {
-        const std::string head =
-            path + ":" + std::to_string(e.line) + ": " + e.severity + ": ";
+        const std::string head = path + ":" + std::to_string(e.line) + ": " + e.severity + ": ";
         bool seen = false;
         for (const std::string& line : found)
             seen = seen || (line.rfind(head, 0) == 0 && line.find(e.fragment) != std::string::npos);
@@ -109,30 +107,47 @@ INSTANTIATE_TEST_SUITE_P(
     Menus, Fixture,
     testing::Values(
         Case{"GOOD.DAT", 0, 0, {}},
-        Case{"EMPTY.DAT", 1, 1, {{1, "error", "the file is empty; the program stops with error 62"}}},
+        Case{"EMPTY.DAT",
+             1,
+             1,
+             {{1, "error", "the file is empty; the program stops with error 62"}}},
         Case{"TITLEONL.DAT", 1, 1, {{2, "error", "ends after the title"}}},
-        Case{"NOFIELD.DAT", 1, 1, {{4, "error", "name line of item 2: its command field is missing"}}},
-        Case{"LFONLY.DAT", 1, 1,
+        Case{"NOFIELD.DAT",
+             1,
+             1,
+             {{4, "error", "name line of item 2: its command field is missing"}}},
+        Case{"LFONLY.DAT",
+             1,
+             1,
              {{1, "error", "LF alone; menu files need CR LF: the title runs on over 3 more lines"},
               {4, "error", "ends after the title"}}},
-        Case{"MIXEDLF.DAT", 1, 1,
+        Case{"MIXEDLF.DAT",
+             1,
+             1,
              {{2, "error", "LF alone; menu files need CR LF: the name of item 1 runs on"},
               {4, "warning", "item 1 has no blank of its own"},
               {5, "error", "name line of item 2"}}},
         Case{"OPENQUOT.DAT", 1, 1, {{3, "error", "closes only on line 7: lines 4 to 7"}}},
-        Case{"COMMA.DAT", 1, 1,
+        Case{"COMMA.DAT",
+             1,
+             1,
              {{3, "warning", "a comma ends the command field of item 1"},
               {4, "warning", "item 2 has no blank of its own"},
               {5, "error", "name line of item 3"}}},
-        Case{"TOOBIG.DAT", 1, 1,
+        Case{"TOOBIG.DAT",
+             1,
+             1,
              {{42, "error", "at least 229 bytes more than the 8192 the program holds"}}},
         Case{"NOTARGET.DAT", 1, 1, {{3, "error", "NOTHERE.DAT does not exist"}}},
         Case{"BLANKTGT.DAT", 1, 1, {{3, "error", "\"my menu.dat\", which has a blank"}}},
         Case{"PATHTGT.DAT", 1, 1, {{3, "error", "which has a drive or a path"}}},
         Case{"EMPTYCMD.DAT", 1, 1, {{3, "error", "shows \"Error in Menu File\""}}},
         Case{"LONGRST.DAT", 1, 1, {{3, "error", "is 134 characters, over the 127"}}},
-        Case{"HEADING.DAT", 0, 1, {{3, "warning", "add a trailing blank, or keep it as a heading"}}},
-        Case{"LONGNAME.DAT", 0, 1,
+        Case{
+            "HEADING.DAT", 0, 1, {{3, "warning", "add a trailing blank, or keep it as a heading"}}},
+        Case{"LONGNAME.DAT",
+             0,
+             1,
              {{2, "warning", "21 characters long; only 20 are drawn: \"Back to the main men\""}}},
         Case{"LONGTITL.DAT", 0, 1, {{1, "warning", "80 characters long; over 75"}}},
         Case{"PAST75.DAT", 0, 1, {{152, "warning", "full with 75 items"}}},
@@ -140,7 +155,9 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"UTF8.DAT", 0, 1, {{2, "warning", "U+00E9 in the name of item 1 is drawn as \"├⌐\""}}},
         Case{"CONTROL.DAT", 0, 1, {{2, "warning", "control byte 09h (tab) in the name of item 1"}}},
         Case{"CTRLZ.DAT", 0, 1, {{4, "warning", "Ctrl-Z byte (1Ah) ends the menu data here"}}},
-        Case{"BAD83.DAT", 1, 1,
+        Case{"BAD83.DAT",
+             1,
+             1,
              {{3, "warning", "not a valid DOS 8.3 file name"},
               {3, "error", "LONGMENUNAME.DAT does not exist"}}},
         Case{"NOCP437.DAT", 0, 1, {{2, "warning", "U+20AC"}}}),
@@ -152,8 +169,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(MenuCheck, SummaryPerMenuAndEachMenuOnce) {
     CheckRun r = check({fixtures + "GOOD.DAT"});
     // GOOD.DAT and SECOND.DAT switch to each other: each is checked once.
-    EXPECT_EQ(r.out, fixtures + "GOOD.DAT: 3 items, 3 columns and 1 row used, 2 launchable, 1 switch item\n" +
-                         fixtures + "SECOND.DAT: 1 item, 1 column and 1 row used, 0 launchable, 1 switch item\n");
+    EXPECT_EQ(r.out,
+              fixtures +
+                  "GOOD.DAT: 3 items, 3 columns and 1 row used, 2 launchable, 1 switch item\n" +
+                  fixtures +
+                  "SECOND.DAT: 1 item, 1 column and 1 row used, 0 launchable, 1 switch item\n");
 }
 
 TEST(MenuCheck, StartFileNamedAsDosSeesIt) {
@@ -163,7 +183,8 @@ TEST(MenuCheck, StartFileNamedAsDosSeesIt) {
     std::ofstream(root + "/menu.dat", std::ios::binary) << "M\r\nAgain\r\nkorvanix MENU.DAT\r\n";
     CheckRun r = check({root + "/menu.dat"});
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, root + "/menu.dat: 1 item, 1 column and 1 row used, 0 launchable, 1 switch item\n");
+    EXPECT_EQ(r.out,
+              root + "/menu.dat: 1 item, 1 column and 1 row used, 0 launchable, 1 switch item\n");
     std::ofstream(root + "/LONGMENUNAME.DAT", std::ios::binary) << "M\r\nA\r\na x\r\n";
     r = check({root + "/LONGMENUNAME.DAT"});
     EXPECT_EQ(r.status, 0);
@@ -262,7 +283,9 @@ TEST_F(InPlace, FullDiskKeepsTheOriginal) {
     ASSERT_GE(child, 0);
     if (child == 0) {
         std::signal(SIGXFSZ, SIG_IGN);
-        struct rlimit limit{100, 100};
+        struct rlimit limit {
+            100, 100
+        };
         setrlimit(RLIMIT_FSIZE, &limit);
         const char* argv[] = {"korvanix-check", "--in-place", path.c_str()};
         std::FILE* null = std::fopen("/dev/null", "w");
@@ -328,7 +351,8 @@ TEST(MenuCheckUsage, JsonCarriesTheSameFindings) {
                          "command field of item 1 has no blank of its own"),
               std::string::npos)
         << r.out;
-    EXPECT_NE(r.out.find("\"items\":1,\"columns\":1,\"rows\":1,\"launchable\":0"), std::string::npos);
+    EXPECT_NE(r.out.find("\"items\":1,\"columns\":1,\"rows\":1,\"launchable\":0"),
+              std::string::npos);
     EXPECT_NE(r.out.find("\"status\":0}"), std::string::npos);
 }
 

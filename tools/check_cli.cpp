@@ -23,11 +23,13 @@ const char usage[] =
     "Usage: korvanix-check [--strict] [--fix OUT | --in-place] [--json] [--menu-dir DIR] MENUFILE\n"
     "Checks a menu file, and the menus its switch items reach, the way the program reads them.\n"
     "  --strict        exit status 1 for warnings too\n"
-    "  --fix OUT       write a copy the program reads as meant (CR LF, code page 437, quoted commas)\n"
+    "  --fix OUT       write a copy the program reads as meant (CR LF, code page 437, quoted "
+    "commas)\n"
     "  --in-place      replace MENUFILE by that copy (through a new file and a rename)\n"
     "  --json          findings as JSON\n"
     "  --menu-dir DIR  where switch items' menus are (default: MENUFILE's directory)\n"
-    "Exit status: 0 no errors, 1 errors (or warnings with --strict), 2 bad usage or unreadable file.\n";
+    "Exit status: 0 no errors, 1 errors (or warnings with --strict), 2 bad usage or unreadable "
+    "file.\n";
 
 struct Options {
     bool strict = false;
@@ -140,9 +142,8 @@ class LinuxHost : public kvx::CheckHost {
     void summary(const kvx::MenuSummary& s) override {
         if (options_.json) {
             menus_.push_back("{\"file\":" + json_string(s.file) +
-                             ",\"stop_error\":" + std::to_string(s.stop_error) +
-                             ",\"items\":" + std::to_string(s.items) +
-                             ",\"columns\":" + std::to_string(s.columns) +
+                             ",\"stop_error\":" + std::to_string(s.stop_error) + ",\"items\":" +
+                             std::to_string(s.items) + ",\"columns\":" + std::to_string(s.columns) +
                              ",\"rows\":" + std::to_string(s.rows) +
                              ",\"launchable\":" + std::to_string(s.launchable) +
                              ",\"switches\":" + std::to_string(s.switches) + "}");
@@ -218,8 +219,10 @@ bool write_fixed(const std::string& input, const std::string& target, LinuxHost&
     }
     struct stat st;
     mode_t mode = 0644;
-    if (::stat(target.c_str(), &st) == 0) mode = st.st_mode & 07777;
-    else if (::stat(input.c_str(), &st) == 0) mode = st.st_mode & 07777;
+    if (::stat(target.c_str(), &st) == 0)
+        mode = st.st_mode & 07777;
+    else if (::stat(input.c_str(), &st) == 0)
+        mode = st.st_mode & 07777;
     FdOutput out(fd);
     kvx::ByteSource in = kvx::memory_source(data.data(), data.size());
     bool ok = kvx::fix_menu(in, out, host, input.c_str(), counts);
@@ -269,15 +272,15 @@ int run_check(int argc, const char* const* argv, std::FILE* out, std::FILE* err)
     }
     if (o.menu.empty() || (o.in_place && !o.fix.empty()) || o.fix == "-") {
         std::fprintf(err, "korvanix-check: %s\n%s",
-                     o.menu.empty() ? "no menu file named" : "--fix and --in-place exclude each other",
+                     o.menu.empty() ? "no menu file named"
+                                    : "--fix and --in-place exclude each other",
                      usage);
         return 2;
     }
     if (!menu_dir_given) o.menu_dir = directory_of(o.menu);
 
     LinuxHost host(o, out);
-    kvx::CheckCounts counts =
-        kvx::check_menus(host, o.menu.c_str(), base_name(o.menu).c_str());
+    kvx::CheckCounts counts = kvx::check_menus(host, o.menu.c_str(), base_name(o.menu).c_str());
     bool fix_failed = false;
     if (!counts.start_unreadable && (o.in_place || !o.fix.empty()))
         fix_failed = !write_fixed(o.menu, o.in_place ? o.menu : o.fix, host, counts, err);

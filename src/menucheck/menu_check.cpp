@@ -24,7 +24,7 @@ constexpr unsigned shown_bytes = 40;
 constexpr int max_menus = 24;
 
 struct MenuEntry {
-    MenuName name;              // upper case, as the program opens it
+    MenuName name;             // upper case, as the program opens it
     FixedString<160> referrer; // the file whose switch item names it
     uint32_t referrer_line = 0;
 };
@@ -50,11 +50,16 @@ void append_hex(Text& t, uint32_t v, unsigned digits) {
 
 const char* control_name(uint8_t c) {
     switch (c) {
-    case '\t': return " (tab)";
-    case '\n': return " (LF)";
-    case '\r': return " (CR)";
-    case 26: return " (Ctrl-Z)";
-    default: return "";
+    case '\t':
+        return " (tab)";
+    case '\n':
+        return " (LF)";
+    case '\r':
+        return " (CR)";
+    case 26:
+        return " (Ctrl-Z)";
+    default:
+        return "";
     }
 }
 
@@ -167,8 +172,7 @@ class Checker : public MenuObserver {
             t.append(control_name(control_));
             t.append(" in ");
             describe_part(t);
-            if (part_ == MenuPart::field && (control_ == '\t'))
-                t.append("; the program drops it");
+            if (part_ == MenuPart::field && (control_ == '\t')) t.append("; the program drops it");
             emit(control_line_, Severity::warning, t);
         }
         if (utf8_found_) {
@@ -505,7 +509,8 @@ CheckCounts check_menus(CheckHost& host, const char* start, const char* start_na
     for (int i = 0; i < max_menus && !menus[i].name.empty(); ++i) {
         ByteSource in;
         const char* shown = nullptr;
-        const uint16_t code = host.open_menu(i == 0 ? start : menus[i].name.c_str(), i == 0, in, shown);
+        const uint16_t code =
+            host.open_menu(i == 0 ? start : menus[i].name.c_str(), i == 0, in, shown);
         if (code) {
             Text t;
             if (i == 0) {

@@ -67,15 +67,20 @@ class Fixer {
     // What the next line is, given this one.
     void advance() {
         switch (expect_) {
-        case Expect::title: expect_ = Expect::name; break;
-        case Expect::name: expect_ = n_ == 0 ? Expect::rest : Expect::field; break;
+        case Expect::title:
+            expect_ = Expect::name;
+            break;
+        case Expect::name:
+            expect_ = n_ == 0 ? Expect::rest : Expect::field;
+            break;
         case Expect::field:
             expect_ = opens_quote() && count_quotes() == 1 ? Expect::quoted_field : Expect::name;
             break;
         case Expect::quoted_field:
             if (count_quotes() % 2 == 1) expect_ = Expect::name;
             break;
-        case Expect::rest: break;
+        case Expect::rest:
+            break;
         }
     }
 

@@ -98,8 +98,7 @@ void set_rows_used(int x, int y) {
 
 // Observed is a template argument so that the program, which reads without
 // an observer, carries none of the calls.
-template <bool Observed>
-uint16_t parse(ByteSource& in, uint32_t& record_line, MenuObserver* seen) {
+template <bool Observed> uint16_t parse(ByteSource& in, uint32_t& record_line, MenuObserver* seen) {
     // The pool starts empty at every load, so no cell may keep a reference
     // into it from an earlier menu.
     for (int x = 0; x <= grid_columns + 1; ++x)

@@ -41,5 +41,4 @@ inline ItemChoice classify_item(const char* c, unsigned length) {
     return choice;
 }
 
-
 } // namespace kvx

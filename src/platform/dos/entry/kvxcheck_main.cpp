@@ -136,8 +136,10 @@ bool write_fixed(const char* menu, const char* out, CheckCounts& counts) {
         while (i < n && tail[i] == ' ')
             tail[i++] = 0;
         if (i >= n) break;
-        if (count == 8) count = 9; // too many: bad usage below
-        else words[count++] = tail + i;
+        if (count == 8)
+            count = 9; // too many: bad usage below
+        else
+            words[count++] = tail + i;
         while (i < n && tail[i] != ' ')
             ++i;
     }
@@ -155,10 +157,14 @@ bool write_fixed(const char* menu, const char* out, CheckCounts& counts) {
             print("korvanix-check " KVX_VERSION);
             platform::end_program(platform::EndKind::usage, 0);
         }
-        if (is_option(w, "/STRICT")) strict = true;
-        else if (is_option(w, "/FIX") && i + 1 < count) fix = words[++i];
-        else if (w[0] == '/' || menu) bad = true;
-        else menu = w;
+        if (is_option(w, "/STRICT"))
+            strict = true;
+        else if (is_option(w, "/FIX") && i + 1 < count)
+            fix = words[++i];
+        else if (w[0] == '/' || menu)
+            bad = true;
+        else
+            menu = w;
     }
     if (bad || !menu) {
         print(usage);
@@ -184,4 +190,6 @@ bool write_fixed(const char* menu, const char* out, CheckCounts& counts) {
 } // namespace
 
 // Called by the start-up code of the .COM.
-extern "C" void program_main() { check_main(); }
+extern "C" void program_main() {
+    check_main();
+}
