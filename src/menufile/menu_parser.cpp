@@ -65,11 +65,9 @@ template <bool Observed> uint16_t read_field(ByteSource& in, Pool& pool, MenuObs
         }
         while (is_field_gap(peek_byte(in)))
             skip_byte(in);
-        const int after = peek_byte(in);
-        if (Observed) seen->after_quote(after);
-        if (after == ',') {
+        if (peek_byte(in) == ',') {
             skip_byte(in);
-        } else if (after == '\r') {
+        } else if (peek_byte(in) == '\r') {
             skip_byte(in);
             if (peek_byte(in) == '\n') skip_byte(in);
         }

@@ -24,9 +24,6 @@ struct MenuObserver {
     // The current part ended on byte c: CR, comma, the closing quote, or
     // end_of_data. A LF after the CR is taken by then.
     virtual void end(int /*c*/) {}
-    // After a closing quote: the byte that followed the gap (comma, CR,
-    // or anything else, which then starts the next name line).
-    virtual void after_quote(int /*c*/) {}
     virtual void list_end(ListEnd) {}
 };
 
