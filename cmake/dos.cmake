@@ -4,7 +4,7 @@ set(DOS_CXX "${CMAKE_CXX_COMPILER}" CACHE FILEPATH "g++ used with -m16 for the D
 set(DOS_FLAGS -m16 -march=i386 -Os -ffreestanding -fno-exceptions -fno-rtti
     -fno-asynchronous-unwind-tables -fno-pic -fno-pie -fno-stack-protector
     -fno-threadsafe-statics -fno-use-cxa-atexit -mpreferred-stack-boundary=2
-    -mno-mmx -mno-sse -ffunction-sections -fdata-sections -std=gnu++17
+    -mno-mmx -mno-sse -mgeneral-regs-only -ffunction-sections -fdata-sections -std=gnu++17
     -Wall -Wextra -DKVX_DOS=1 -DKVX_VERSION="${PROJECT_VERSION}")
 set(DOS_LINKER_SCRIPT "${PROJECT_SOURCE_DIR}/src/platform/dos/com.ld")
 
@@ -45,7 +45,7 @@ function(add_dos_program name)
     # output is ELF, and without that every program carries the whole core.
     COMMAND "${DOS_CXX}" -m16 -nostdlib -static -fno-pie -no-pie
             -Wl,--gc-sections -Wl,--oformat=elf32-i386 -Wl,-z,noexecstack
-            -Wl,--no-warn-rwx-segments -Wl,--build-id=none -Wl,-T,${DOS_LINKER_SCRIPT}
+            -Wl,--no-warn-rwx-segments -Wl,--build-id=none -Wl,--orphan-handling=error -Wl,-T,${DOS_LINKER_SCRIPT}
             -Wl,-Map,${out}.map -o "${out}.elf" ${objs}
     COMMAND "${CMAKE_OBJCOPY}" -O binary "${out}.elf" "${out}"
     DEPENDS ${objs} "${DOS_LINKER_SCRIPT}"
