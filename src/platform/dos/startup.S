@@ -121,7 +121,28 @@ machine_ok:
         movb    $0x03, %ah
         xorb    %bh, %bh
         int     $0x10
-        movw    %cx, kvx_startup_cursor_shape
+        # A hidden start-up cursor (left so by a launch whose command
+        # interpreter does not reset the mode) would leave the prompt with
+        # none: the mode's normal shape is put back instead.
+        testb   $0x20, %ch
+        jz      3f
+        movw    $0x0607, %cx
+        cmpb    $7, kvx_startup_video_mode
+        jne     3f
+        movw    $0x0b0c, %cx
+3:      movw    %cx, kvx_startup_cursor_shape
+
+        # The one exception to installing no handlers: a critical error
+        # fails the DOS call, so that the program's own error path puts the
+        # text mode back, and Ctrl-C / Ctrl-Break are ignored rather than
+        # ending the program in graphics mode with a file half-written. DOS
+        # takes both vectors back from the PSP when the program ends.
+        movw    $0x2524, %ax
+        movw    $critical_error, %dx
+        int     $0x21
+        movw    $0x2523, %ax
+        movw    $ignore_break, %dx
+        int     $0x21
 
         # Static constructors: 4-byte pointers between the two symbols.
         movl    $__init_array_start, %esi
@@ -144,6 +165,12 @@ no_memory:
 
 no_memory_text:
         .ascii  "Not enough memory\r\n$"
+
+        .code16
+critical_error:
+        movb    $3, %al         # Fail
+ignore_break:
+        iretw
 
         .section .data.kvx_startup,"aw",@progbits
         .globl  kvx_startup_cursor_shape
