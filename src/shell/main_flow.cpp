@@ -60,7 +60,7 @@ void enter_program_directory() {
 }
 
 void read_configuration() {
-    if (!environment_value("KORVANIX", g.directory)) g.directory.assign(g.workdir);
+    if (!directory_value("KORVANIX", g.directory)) g.directory.assign(g.workdir);
     if (!environment_value("MenuDir", g.menudirectory)) g.menudirectory.assign(g.workdir);
 }
 
