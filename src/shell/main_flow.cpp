@@ -134,6 +134,7 @@ void korvanix_main() {
     initalize_mouse();
     act_on_arguments();
     set_graphics_mode();
+    fit_mouse_to_screen();
     platform::clear_screen();
     platform::wait_ticks(platform::ticks_half_second, false);
 

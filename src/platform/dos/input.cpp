@@ -74,6 +74,14 @@ void mouse_hide() {
     int33(0x0002, bx, cx, dx);
 }
 
+void mouse_set_range(int16_t x_max, int16_t y_max) {
+    uint16_t bx = 0, cx = 0, dx = uint16_t(x_max);
+    int33(0x0007, bx, cx, dx);
+    cx = 0;
+    dx = uint16_t(y_max);
+    int33(0x0008, bx, cx, dx);
+}
+
 void mouse_status(uint16_t& buttons, int16_t& x, int16_t& y) {
     uint16_t bx = 0, cx = 0, dx = 0;
     int33(0x0003, bx, cx, dx);
