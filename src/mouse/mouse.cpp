@@ -12,7 +12,7 @@ void initalize_mouse() {
 }
 
 void fit_mouse_to_screen() {
-    if (g.mouseinstalled != 0) platform::mouse_set_range(639, 479);
+    if (g.mouseinstalled != 0) platform::mouse_range_whole_screen();
 }
 
 // The driver counts shows and hides; mouseon keeps the count at one level

@@ -74,12 +74,15 @@ void mouse_hide() {
     int33(0x0002, bx, cx, dx);
 }
 
-void mouse_set_range(int16_t x_max, int16_t y_max) {
-    uint16_t bx = 0, cx = 0, dx = uint16_t(x_max);
-    int33(0x0007, bx, cx, dx);
-    cx = 0;
-    dx = uint16_t(y_max);
-    int33(0x0008, bx, cx, dx);
+void mouse_range_whole_screen() {
+    asm volatile("int $0x33\n\t"
+                 "movw $8, %%ax\n\t"
+                 "xorw %%cx, %%cx\n\t"
+                 "movw $479, %%dx\n\t"
+                 "int $0x33"
+                 :
+                 : "a"(7), "c"(0), "d"(639)
+                 : "ebx", "esi", "edi", "memory", "cc");
 }
 
 void mouse_status(uint16_t& buttons, int16_t& x, int16_t& y) {

@@ -94,12 +94,12 @@ uint16_t mouse_reset() {
     return 0xFFFF;
 }
 
-void mouse_set_range(int16_t x_max, int16_t y_max) {
+void mouse_range_whole_screen() {
     sim::Machine& m = sim::machine();
     if (!m.config.mouse) return;
     m.mouse_calls += 2;
-    m.mouse_x_max = x_max;
-    m.mouse_y_max = y_max;
+    m.mouse_x_max = 639;
+    m.mouse_y_max = 479;
     sim::mouse_move(m, m.mouse_x, m.mouse_y);
 }
 
