@@ -7,9 +7,9 @@
 // still launch.
 //
 // Not covered here: a DOS critical error. Neither emulator's built-in DOS
-// raises INT 24h (it has no "Abort, Retry, Fail?" at all; a read-only mount
-// answers "access denied" directly), so the handler is only exercised on
-// real DOS; the simulated PC covers the error path it leads to.
+// has an "Abort, Retry, Fail?" prompt and no way was found to make either
+// raise INT 24h; SMOKE.COM checks that the handler is installed, and the
+// simulated PC covers the error path it leads to.
 
 const { describe, test } = require('node:test');
 const assert = require('node:assert/strict');
