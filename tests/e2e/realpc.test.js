@@ -30,11 +30,15 @@ const REFUSED = [
   { emulator: 'dosbox-x', conf: { cpu: { core: 'normal', cputype: '8086' } }, errorlevel: 100, line: 'Korvanix needs a 386 or later.' },
   { emulator: 'dosbox', conf: { dosbox: { machine: 'ega' } }, errorlevel: 101, line: 'Korvanix needs a VGA display.' },
   { emulator: 'dosbox', conf: { dosbox: { machine: 'hercules' } }, errorlevel: 101, line: 'Korvanix needs a VGA display.' },
+  // The emulators' own DOS reports the version VER SET gives it.
+  { emulator: 'dosbox', conf: {}, setup: 'VER SET 2 11', errorlevel: 102, line: 'Korvanix needs DOS 3.0 or later.' },
+  { emulator: 'dosbox-x', conf: {}, setup: 'VER SET 2.11', errorlevel: 102, line: 'Korvanix needs DOS 3.0 or later.' },
 ];
 
 describe('machines the program cannot run on', () => {
   for (const c of REFUSED) {
-    const setting = Object.values(c.conf).map((s) => Object.entries(s).map(([k, v]) => `${k}=${v}`).join(' ')).join(' ');
+    const setting =
+      c.setup || Object.values(c.conf).map((s) => Object.entries(s).map(([k, v]) => `${k}=${v}`).join(' ')).join(' ');
     test(`${c.emulator} ${setting}: "${c.line}" and errorlevel ${c.errorlevel}`, async () => {
       const started = Date.now();
       const m = await dos.startMachine({
@@ -44,6 +48,7 @@ describe('machines the program cannot run on', () => {
         autoexec: [
           'mount c .',
           'c:',
+          ...(c.setup ? [c.setup] : []),
           'KORVANIX > MSG.TXT',
           `IF ERRORLEVEL ${c.errorlevel} IF NOT ERRORLEVEL ${c.errorlevel + 1} ECHO seen> EL.TXT`,
           'ECHO done> DONE.TXT',
