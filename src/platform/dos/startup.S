@@ -55,7 +55,8 @@ _start:
         cmpb    $3, %al
         jae     machine_ok
 
-# One line through DOS, nothing else touched; SI = the errorlevel.
+# One line through DOS (DX: its text), nothing else touched; the errorlevel
+# is in SI.
 refuse:
         pushw   %dx
         movw    $needs_text, %dx
