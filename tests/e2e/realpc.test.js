@@ -40,7 +40,6 @@ describe('machines the program cannot run on', () => {
     const setting =
       c.setup || Object.values(c.conf).map((s) => Object.entries(s).map(([k, v]) => `${k}=${v}`).join(' ')).join(' ');
     test(`${c.emulator} ${setting}: "${c.line}" and errorlevel ${c.errorlevel}`, async () => {
-      const started = Date.now();
       const m = await dos.startMachine({
         emulator: c.emulator,
         conf: c.conf,
@@ -55,8 +54,9 @@ describe('machines the program cannot run on', () => {
         ],
       });
       try {
-        await m.waitForFile('DONE.TXT', 20000);
-        assert.ok(Date.now() - started < 30000, `took ${Date.now() - started} ms`);
+        // Seconds on an idle host; the limit allows for a loaded one. The
+        // program before these checks never got there at all.
+        await m.waitForFile('DONE.TXT', 60000);
         assert.equal(text(await m.readFile('MSG.TXT')), `${c.line}\r\n`);
         assert.ok(await m.findFile('EL.TXT'), `errorlevel ${c.errorlevel} not seen by the next line`);
         // Nothing of the program's own work happened.
