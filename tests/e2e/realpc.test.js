@@ -131,11 +131,13 @@ describe('TEMP with a trailing backslash or as a bare drive', () => {
         });
         try {
           await m.waitForFile('MENU/LASTDIR.DAT', 20000);
-          // Enter before the menu is up is discarded; keep pressing it.
+          // Enter before the menu is up is discarded; keep pressing it
+          // until the launch has written the batch file.
           await m.waitFor(
             async () => {
-              m.pressKey(dos.KEY.enter);
-              return m.findFile('RAN.TXT');
+              if (await m.findFile('RAN.TXT')) return true;
+              if (!(await m.findFile(c.batch))) m.pressKey(dos.KEY.enter);
+              return false;
             },
             40000,
             'the first item to run',
