@@ -64,7 +64,7 @@ void enter_program_directory() {
 }
 
 void read_configuration() {
-    if (!environment_value("KORVANIX", g.directory)) g.directory.assign(g.workdir);
+    if (!directory_value("KORVANIX", g.directory)) g.directory.assign(g.workdir);
     if (!environment_value("MenuDir", g.menudirectory)) g.menudirectory.assign(g.workdir);
 }
 
@@ -124,6 +124,7 @@ void start_to_menu() {
     initalize_mouse();
     act_on_arguments();
     set_graphics_mode();
+    fit_mouse_to_screen();
     platform::clear_screen();
     platform::wait_ticks(platform::ticks_half_second, false);
     show_menu_screen();
