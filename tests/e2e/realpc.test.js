@@ -48,7 +48,10 @@ describe('machines the program cannot run on', () => {
           'mount c .',
           'c:',
           ...(c.setup ? [c.setup] : []),
-          'KORVANIX > MSG.TXT',
+          // DOSBox-X of the emulators package aborts now and then when a
+          // program writes to a redirected standard output (tests/e2e/README.md):
+          // there the line is read from its console log.
+          c.emulator === 'dosbox-x' ? 'KORVANIX' : 'KORVANIX > MSG.TXT',
           `IF ERRORLEVEL ${c.errorlevel} IF NOT ERRORLEVEL ${c.errorlevel + 1} ECHO seen> EL.TXT`,
           'ECHO done> DONE.TXT',
         ],
@@ -57,7 +60,11 @@ describe('machines the program cannot run on', () => {
         // Seconds on an idle host; the limit allows for a loaded one. The
         // program before these checks never got there at all.
         await m.waitForFile('DONE.TXT', 60000);
-        assert.equal(text(await m.readFile('MSG.TXT')), `${c.line}\r\n`);
+        if (c.emulator === 'dosbox-x') {
+          assert.ok(m.consoleTail(1e6).includes(`${c.line}\r\n`), `no "${c.line}" on the console`);
+        } else {
+          assert.equal(text(await m.readFile('MSG.TXT')), `${c.line}\r\n`);
+        }
         assert.ok(await m.findFile('EL.TXT'), `errorlevel ${c.errorlevel} not seen by the next line`);
         // Nothing of the program's own work happened.
         assert.equal(await m.findFile('LASTDIR.DAT'), null);
