@@ -262,6 +262,25 @@ TEST_F(SimFiles, FindFirstHonoursTheDirectoryAttribute) {
     }
 }
 
+// The host's owner write bit is DOS's read-only attribute, whoever runs the
+// tests (root included, for whom access() would allow every write).
+TEST_F(SimFiles, HostWriteBitIsTheReadOnlyAttribute) {
+    dir.write("c/LOCKED.TXT", "keep");
+    std::filesystem::permissions(dir.at("c/LOCKED.TXT"), std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::remove);
+    Handle h = 0;
+    EXPECT_EQ(open_file("LOCKED.TXT", open_write, h), 5);
+    EXPECT_EQ(open_file("LOCKED.TXT", open_read_write, h), 5);
+    EXPECT_EQ(create_file("LOCKED.TXT", h), 5);
+    EXPECT_EQ(read_all("LOCKED.TXT"), "keep");
+    uint8_t attr = 0;
+    ASSERT_EQ(find_first("LOCKED.TXT", 0, attr), 0);
+    EXPECT_EQ(attr, 0x21);
+    // A writable file next to it is untouched by the rule.
+    EXPECT_EQ(open_file("MENU.DAT", open_write, h), 0);
+    close_file(h);
+}
+
 TEST_F(SimFiles, FullDriveGivesShortWritesWithoutError) {
     config.free_bytes = {{'D', 100}};
     sim::reset(config);

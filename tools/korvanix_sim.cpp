@@ -28,6 +28,11 @@ int main(int argc, char** argv) {
         sim::Result result = sim::run([] { kvx::korvanix_main(); });
         fputs(sim::describe(result).c_str(), stdout);
         fflush(stdout);
+        // A menu file the author cannot see from DOS explains an error 53.
+        for (const sim::Result::Unseen& u : result.unseen_files)
+            fprintf(stderr,
+                    "korvanix-sim: warning: %s: not an 8.3 name, so DOS cannot see it in %s\n",
+                    u.host_path.c_str(), u.dos_folder.c_str());
         if (!options.screenshot.empty()) sim::write_png(options.screenshot);
     } catch (const std::exception& e) {
         fprintf(stderr, "korvanix-sim: %s\n", e.what());
