@@ -2,11 +2,14 @@
 // Markdown conversion behind it.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <fstream>
 #include <sstream>
 #include <string>
 
 #include "manual_format.hpp"
+#include "sim_support.hpp"
 
 namespace {
 
@@ -106,6 +109,34 @@ TEST(ManualText, ReportsWhatDosCannotShow) {
         ASSERT_FALSE(r.errors.empty()) << c.name;
         EXPECT_EQ(r.errors[0].line, c.line) << c.name;
     }
+}
+
+} // namespace
+
+namespace {
+
+// The tool as the build runs it: findings in the compilers' form, exit
+// status 0/1/2, and no output file unless the whole text was written.
+TEST(ManualText, ToolReportsAndWritesAllOrNothing) {
+    simtest::TempDir dir;
+    dir.write("good.md", "# T\n\nfine\n");
+    dir.write("bad.md", "# T\n\nsnow \xE2\x98\x83\n");
+    const std::string tool = KVX_BINARY_DIR "/manual-text";
+    auto run = [&](const std::string& args) {
+        std::string command = tool + " " + args + " 2>" + dir.at("err.txt");
+        int status = system(command.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    EXPECT_EQ(run(dir.at("bad.md") + " " + dir.at("out.txt")), 1);
+    EXPECT_EQ(dir.read("err.txt"),
+              dir.at("bad.md") + ":3: error: character U+2603 has no code page 437 form\n");
+    EXPECT_FALSE(dir.exists("out.txt"));
+    EXPECT_EQ(run(dir.at("missing.md") + " " + dir.at("out.txt")), 2);
+    EXPECT_EQ(run(dir.at("good.md")), 2);
+    EXPECT_FALSE(dir.exists("out.txt"));
+    EXPECT_EQ(run(dir.at("good.md") + " " + dir.at("out.txt")), 0);
+    EXPECT_EQ(dir.read("out.txt"), "T\r\n=\r\n\r\nVersion " KVX_VERSION "\r\n\r\nfine\r\n");
+    EXPECT_FALSE(dir.exists("out.txt.new"));
 }
 
 } // namespace
