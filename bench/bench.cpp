@@ -7,9 +7,11 @@
 #include <stdint.h>
 
 #include "gfxtext/gfxtext.hpp"
+#include "launch/launch.hpp"
 #include "measure.hpp"
 #include "menuscreen/boxes.hpp"
 #include "menuscreen/menu_screen.hpp"
+#include "mouse/mouse.hpp"
 #include "palette/palette.hpp"
 #include "platform/dos.hpp"
 #include "platform/graphics.hpp"
@@ -18,6 +20,7 @@
 #include "platform/video.hpp"
 #include "report.hpp"
 #include "saver/screen_file.hpp"
+#include "shell/main_flow.hpp"
 #include "shell/program_state.hpp"
 #include "title/title.hpp"
 
@@ -179,6 +182,65 @@ void run_saver_file(uint32_t) {
     kvx::screen_file_restore();
 }
 
+// ---- the whole program --------------------------------------------------------
+
+// Menu.dat beside BENCH.COM, where the start-up looks for it: the same 75
+// items, each with two commands.
+void write_menu_file() {
+    platform::Handle h = 0;
+    uint16_t err = platform::create_file("MENU.DAT", h);
+    if (err) platform::fatal(err, "cannot create MENU.DAT");
+    auto put = [&](const char* s, uint16_t n) {
+        uint16_t done = 0;
+        uint16_t e = platform::write_file(h, s, n, done);
+        if (e || done != n) platform::fatal(e ? e : 61, "cannot write MENU.DAT");
+    };
+    static const char title[] = "Benchmark menu with seventy-five programs\r\n";
+    put(title, sizeof title - 1);
+    for (int k = 1; k <= kvx::max_items; ++k) {
+        char item[] = "Program 00 of menu\r\ncd \\games\\prog00^prog00\r\n";
+        put_two_digits(item + 8, k);
+        put_two_digits(item + 34, k);
+        put_two_digits(item + 41, k);
+        put(item, sizeof item - 1);
+    }
+    err = platform::close_file(h);
+    if (err) platform::fatal(err, "cannot write MENU.DAT");
+}
+
+// The command tail the start-up reads from the PSP.
+void set_command_tail(const char* tail) {
+    const uint16_t psp = platform::psp_segment();
+    uint8_t n = 0;
+    for (; tail[n]; ++n)
+        platform::poke(psp, uint16_t(0x81 + n), uint8_t(tail[n]));
+    platform::poke(psp, uint16_t(0x81 + n), '\r');
+    platform::poke(psp, 0x80, n);
+}
+
+// The start-up as the batch file's last line runs it after a program:
+// from the program's start to the menu on screen, with its half-second
+// pause after the mode set. The start-up takes DISPLAY from DOS; each
+// rep gives it back (this case runs after every case that needs it).
+void setup_start() {
+    write_menu_file();
+    set_command_tail(" /SKIP.TITLE");
+    platform::free_paragraphs(g.display_segment);
+}
+void run_start(uint32_t) {
+    kvx::start_to_menu();
+    platform::free_paragraphs(g.display_segment);
+}
+
+// From Enter on the first item to batch1.bat written and its name in the
+// keyboard buffer; the buffer is emptied for the next rep by moving its
+// head to its tail.
+void run_hand_over(uint32_t) {
+    kvx::write_launch();
+    platform::poke(0x40, 0x1A, platform::peek(0x40, 0x1C));
+    platform::poke(0x40, 0x1B, platform::peek(0x40, 0x1D));
+}
+
 struct Case {
     const char* name;
     void (*setup)();
@@ -195,15 +257,18 @@ const Case cases[] = {
      rect_bytes(small_x1, small_y1, small_x2, small_y2), 150},
     {"flood fill 620x440", setup_flood, run_flood,
      rect_bytes(panel_x1, panel_y1, panel_x2, panel_y2), 400},
-    {"fan of 160 lines", nullptr, run_fan, 0, 0},
-    {"75 cprint cells of 20", nullptr, run_cprint, kvx::max_items* cell_bytes, 0},
+    {"fan of 160 lines", nullptr, run_fan, 0, 1300},
+    {"75 cprint cells of 20", nullptr, run_cprint, kvx::max_items* cell_bytes, 600},
     {"plane save x4", nullptr, run_getplanes, 4ul * platform::plane_bytes, 0},
     {"plane restore x4", nullptr, run_putplanes, 4ul * platform::plane_bytes, 0},
-    {"menu screen, 75 items", nullptr, run_menu_screen, rect_bytes(0, 0, 639, 479), 0},
-    {"highlight move", setup_menu_screen, run_highlight, 2 * cell_bytes, 0},
+    {"menu screen, 75 items", nullptr, run_menu_screen, rect_bytes(0, 0, 639, 479), 1000},
+    {"highlight move", setup_menu_screen, run_highlight, 2 * cell_bytes, 600},
     {"title box show+hide", setup_menu_screen, run_title_box,
      2 * rect_bytes(title_x1, title_y1, title_x2, title_y2), 0},
     {"saver save+restore+file", nullptr, run_saver_file, 8ul * platform::plane_bytes, 0},
+    // Whole-program cases, held against one screen's bytes for scale only.
+    {"start to menu", setup_start, run_start, rect_bytes(0, 0, 639, 479), 0},
+    {"Enter to hand-over", nullptr, run_hand_over, rect_bytes(0, 0, 639, 479), 0},
 };
 constexpr int case_count = sizeof cases / sizeof cases[0];
 
@@ -253,7 +318,10 @@ void show_on_screen(const char* text, uint16_t n) {
 
 void run() {
     const uint32_t min_ticks = min_ticks_argument();
+    // As the program starts: the mouse driver reset too, so that drawing
+    // that hides the pointer pays for it here as well.
     kvx::getfont();
+    kvx::initalize_mouse();
     kvx::set_graphics_mode();
     uint16_t seg = 0;
     if (platform::allocate_paragraphs((kvx::display_bytes + 15) / 16, seg) != 0)
@@ -273,6 +341,9 @@ void run() {
         r.raw = time_raw_write(r.bytes, r.run.reps, min_ticks);
     }
 
+    // The launch left the scratch directory current; the table goes to
+    // the root, where the start-up put us.
+    platform::change_dir("\\");
     uint16_t table_end = 0;
     uint16_t n = format_report(results, case_count, min_ticks, report, sizeof report, table_end);
     write_report(report, n);

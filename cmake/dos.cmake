@@ -4,7 +4,7 @@ set(DOS_CXX "${CMAKE_CXX_COMPILER}" CACHE FILEPATH "g++ used with -m16 for the D
 set(DOS_FLAGS -m16 -march=i386 -Os -ffreestanding -fno-exceptions -fno-rtti
     -fno-asynchronous-unwind-tables -fno-pic -fno-pie -fno-stack-protector
     -fno-threadsafe-statics -fno-use-cxa-atexit -mpreferred-stack-boundary=2
-    -mno-mmx -mno-sse -ffunction-sections -fdata-sections -std=gnu++17
+    -mno-mmx -mno-sse -ffunction-sections -fdata-sections -std=gnu++17 -flto
     -Wall -Wextra -DKVX_DOS=1 -DKVX_VERSION="${PROJECT_VERSION}")
 set(DOS_LINKER_SCRIPT "${PROJECT_SOURCE_DIR}/src/platform/dos/com.ld")
 
@@ -43,12 +43,16 @@ function(add_dos_program name)
     COMMAND ${CMAKE_COMMAND} -E make_directory "${CMAKE_BINARY_DIR}/dos"
     # Linked as ELF, then flattened: ld drops unused sections only when its
     # output is ELF, and without that every program carries the whole core.
-    COMMAND "${DOS_CXX}" -m16 -nostdlib -static -fno-pie -no-pie
+    # Optimised as one unit at the link (-flto): calls across files are
+    # inlined or given register arguments, and what no caller needs goes.
+    COMMAND "${DOS_CXX}" ${DOS_FLAGS} -nostdlib -static -fno-pie -no-pie
             -Wl,--gc-sections -Wl,--oformat=elf32-i386 -Wl,-z,noexecstack
             -Wl,--no-warn-rwx-segments -Wl,--build-id=none -Wl,-T,${DOS_LINKER_SCRIPT}
             -Wl,-Map,${out}.map -o "${out}.elf" ${objs}
     COMMAND "${CMAKE_OBJCOPY}" -O binary "${out}.elf" "${out}"
-    DEPENDS ${objs} "${DOS_LINKER_SCRIPT}"
+    COMMAND ${CMAKE_COMMAND} -DCOM=${out} -DELF=${out}.elf -DNM=${CMAKE_NM}
+            -P "${PROJECT_SOURCE_DIR}/cmake/com_size.cmake"
+    DEPENDS ${objs} "${DOS_LINKER_SCRIPT}" "${PROJECT_SOURCE_DIR}/cmake/com_size.cmake"
     COMMENT "DOS link ${name}"
     VERBATIM)
   string(REPLACE "." "_" target "dos_${name}")

@@ -200,11 +200,42 @@ TEST_F(Launch, MenuSwitchToAMissingFileFails) {
     EXPECT_EQ(r.errorlevel, 53);
 }
 
+// The largest menu: 75 items whose command fields have 200 characters,
+// three commands each. Two clicks on the last cell choose item 75.
+TEST_F(Launch, FullMenuOfLongFieldsLaunchesItsLastItem) {
+    auto field = [](int k) {
+        std::string tail = "^echo " + std::to_string(k) + "> \\work\\big.txt";
+        std::string pad(200 - tail.size() - 9, static_cast<char>('a' + k % 26));
+        return "rem " + pad.substr(0, pad.size() / 2) + "^rem " + pad.substr(pad.size() / 2) + tail;
+    };
+    std::string menu = "Big menu\r\n";
+    for (int k = 1; k <= 75; ++k) {
+        ASSERT_EQ(field(k).size(), 200u);
+        menu += "Item " + std::to_string(k) + "\r\n" + field(k) + "\r\n";
+    }
+    drive.write("MENU/MENU.DAT", menu);
+    sim::Config config = quick();
+    config.input = {wait(3), simtest::click(500, 456), wait(1), simtest::click(500, 456)};
+    const sim::Result r = run_program(config);
+    ASSERT_EQ(r.end, sim::Result::launch) << sim::describe(r);
+    std::string commands;
+    const std::string f = field(75);
+    for (size_t begin = 0, end; begin <= f.size(); begin = end + 1) {
+        end = std::min(f.find('^', begin), f.size());
+        for (size_t i = begin; i < end; ++i)
+            commands += static_cast<char>(toupper(static_cast<unsigned char>(f[i])));
+        commands += "\r\n";
+    }
+    EXPECT_EQ(drive.read_dos("TMP\\BATCH1.BAT"),
+              batch("C:\\TMP", commands, "C:\\MENU", "KORVANIX Menu.dat /SKIP.TITLE /NoWriteDir"));
+}
+
 struct LaunchError {
     const char* name;
     std::vector<std::pair<std::string, std::string>> env;
     bool kvxdata_file; // "\kvxdata" exists as a file
     long free_bytes;   // space left on C:, -1 unlimited
+    uint32_t cluster;  // bytes per cluster on C:, 0 for the default
     int number;
 };
 
@@ -216,18 +247,23 @@ TEST_P(LaunchErrors, EndWithTheirNumberAndNoKeys) {
     sim::Config config = quick(" /SKIP.TITLE /NoWriteDir");
     config.env = c.env;
     if (c.free_bytes >= 0) config.free_bytes = {{'C', static_cast<uint64_t>(c.free_bytes)}};
+    if (c.cluster) config.cluster_bytes = {{'C', c.cluster}};
     const sim::Result r = run_program(config);
     EXPECT_EQ(r.end, sim::Result::error) << sim::describe(r);
     EXPECT_EQ(r.errorlevel, c.number);
     EXPECT_EQ(r.keyboard, "");
+    // A batch file that was never handed over is not left behind.
+    EXPECT_FALSE(drive.exists_dos("TMP\\BATCH1.BAT"));
+    EXPECT_FALSE(drive.exists_dos("BATCH1.BAT"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LaunchErrors,
-    ::testing::Values(LaunchError{"TempMissing", {{"TEMP", "C:\\NOSUCH"}}, false, -1, 76},
-                      LaunchError{"KvxdataIsAFile", {}, true, -1, 76},
-                      LaunchError{"DiskFull", {{"TEMP", "C:\\TMP"}}, false, 0, 61},
-                      LaunchError{"DiskFullMidway", {{"TEMP", "C:\\TMP"}}, false, 40, 61}),
+    ::testing::Values(LaunchError{"TempMissing", {{"TEMP", "C:\\NOSUCH"}}, false, -1, 0, 76},
+                      LaunchError{"KvxdataIsAFile", {}, true, -1, 0, 76},
+                      LaunchError{"DiskFull", {{"TEMP", "C:\\TMP"}}, false, 0, 0, 61},
+                      // Room for the first 64 bytes: the file was partly written.
+                      LaunchError{"DiskFullMidway", {{"TEMP", "C:\\TMP"}}, false, 64, 64, 61}),
     [](const ::testing::TestParamInfo<LaunchError>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -78,9 +78,12 @@ TEST(SplitWords, StreamsEveryWordPastTheTable) {
     std::vector<std::string> seen;
     const std::string s = "1^2^3^4^5^6^7^8^9^10^11^ 12 ";
     const unsigned n = kvx::split_words(
-        s.data(), static_cast<unsigned>(s.size()), '^',
-        [](void* ctx, const char* text, unsigned len) {
-            static_cast<std::vector<std::string>*>(ctx)->push_back(std::string(text, len));
+        kvx::near_text(s.data()), static_cast<unsigned>(s.size()), '^',
+        [](void* ctx, const kvx::TextRef& text, unsigned begin, unsigned len) {
+            std::string word;
+            for (unsigned i = 0; i < len; ++i)
+                word += text[begin + i];
+            static_cast<std::vector<std::string>*>(ctx)->push_back(word);
         },
         &seen);
     EXPECT_EQ(n, 12u);

@@ -39,8 +39,17 @@ inline std::string menu_text(int n, const std::string& title = "Test menu") {
     return s;
 }
 
-// The parser's error number for a menu file holding data.
+// A command pool of bytes for the parser in the top 64 KiB of the simulated
+// conventional memory, far above the blocks a test allocates.
+inline void give_pool(uint16_t bytes = kvx::command_pool_size) {
+    kvx::g.command_segment = 0x9000;
+    kvx::g.command_pool_bytes = bytes;
+}
+
+// The parser's error number for a menu file holding data; a full-size pool
+// unless the test gave one.
 inline uint16_t parse(const std::string& data) {
+    if (kvx::g.command_pool_bytes == 0) give_pool();
     kvx::ByteSource in =
         kvx::memory_source(reinterpret_cast<const uint8_t*>(data.data()), data.size());
     return kvx::parse_menu(in);
@@ -52,8 +61,11 @@ inline void load_menu(const std::string& data) {
 
 inline std::string command_at(int column, int row) {
     unsigned n = 0;
-    const char* s = kvx::command_field(column, row, n);
-    return std::string(s, n);
+    const kvx::TextRef field = kvx::command_field(column, row, n);
+    std::string s;
+    for (unsigned i = 0; i < n; ++i)
+        s += field[i];
+    return s;
 }
 
 // A fresh machine from config with DISPLAY allocated, the mouse set up,

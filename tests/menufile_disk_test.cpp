@@ -21,6 +21,11 @@ class MenuFromDisk : public testing::Test {
 
     sim::Result load(const char* directory, const char* menu) {
         sim::reset(drive.config());
+        uint16_t paragraphs = 0;
+        EXPECT_EQ(
+            platform::allocate_up_to(kvx::command_pool_size / 16, g.command_segment, paragraphs),
+            0);
+        g.command_pool_bytes = static_cast<uint16_t>(paragraphs * 16);
         g.menudirectory.assign(directory);
         g.menu.assign(menu);
         return sim::run([] { kvx::getmenus(); });
@@ -108,14 +113,15 @@ INSTANTIATE_TEST_SUITE_P(
                     Failure{"ctrl_z_first", "C:\\MENUS", "MENU.DAT", "\x1aT\r\n\r\n", 62}),
     [](const testing::TestParamInfo<Failure>& info) { return std::string(info.param.label); });
 
-TEST_F(MenuFromDisk, FieldsTooLargeForMemory) {
+TEST_F(MenuFromDisk, FieldsTooLargeForTheLargestPool) {
     std::string data = "T\r\n";
-    for (int k = 0; k < 60; ++k)
-        data += "N\r\n\"" + std::string(400, 'q') + "\"\r\n";
+    for (int k = 0; k < 75; ++k)
+        data += "N\r\n\"" + std::string(900, 'q') + "\"\r\n";
     drive.write("MENU.DAT", data);
     sim::Result r = load("C:", "MENU.DAT");
     EXPECT_EQ(r.end, sim::Result::error);
-    EXPECT_EQ(r.error_number, kvx::error_out_of_memory) << r.error_message;
+    EXPECT_EQ(r.error_number, kvx::error_out_of_memory);
+    EXPECT_NE(r.error_message.find("needs 67575 bytes"), std::string::npos) << r.error_message;
 }
 
 } // namespace

@@ -208,12 +208,41 @@ INSTANTIATE_TEST_SUITE_P(Cases, MenuParseError,
                              return std::string(info.param.label);
                          });
 
-TEST(MenuParsePool, FieldsBeyondThePoolAreReportedNotCut) {
-    g = kvx::ProgramState{};
+// A full menu with fields of n characters, each quoted so that its size
+// is exact: n + 1 bytes of pool an item with the appended blank.
+std::string full_menu(size_t n) {
     std::string data = "T\r\n";
     for (int k = 0; k < kvx::max_items; ++k)
-        data += "N\r\n\"" + std::string(300, 'x') + "\"\r\n";
-    EXPECT_EQ(parse(data), kvx::error_out_of_memory);
+        data +=
+            "N\r\n\"" + std::string(n - 1, 'a' + k % 26) + std::string(1, '0' + k % 10) + "\"\r\n";
+    return data;
+}
+
+TEST(MenuParsePool, FieldsFillThePoolToItsLastByte) {
+    struct Case {
+        uint16_t pool;
+        size_t field;
+        uint16_t error;
+        uint32_t needed;
+    };
+    const Case cases[] = {
+        {kvx::command_pool_size, 255, 0, 75 * 256},              // far beyond the old 8 KiB
+        {75 * 201, 200, 0, 75 * 201},                            // exactly full
+        {75 * 201 - 1, 200, kvx::error_out_of_memory, 75 * 201}, // one byte short
+        {kvx::command_pool_size, 873, kvx::error_out_of_memory, 75 * 874}, // over the largest
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("pool " + std::to_string(c.pool) + ", fields of " + std::to_string(c.field));
+        g = kvx::ProgramState{};
+        menutest::give_pool(c.pool);
+        EXPECT_EQ(parse(full_menu(c.field)), c.error);
+        EXPECT_EQ(g.command_bytes_needed, c.needed);
+        if (c.error) continue;
+        EXPECT_EQ(g.totalgames, 75);
+        const std::string last = command_at(3, 25);
+        ASSERT_EQ(last.size(), c.field + 1);
+        EXPECT_EQ(last.substr(last.size() - 3), "w4 ");
+    }
 }
 
 TEST(MenuParseReload, SmallerMenuKeepsOldNamesButNoOldItems) {

@@ -39,6 +39,9 @@ TEST(ScreenFile, FreshFileHoldsThePlanesInOrderThenSixteenZeros) {
     TempDir dir;
     machine(dir);
     paint(noise(7));
+    // Whatever DISPLAY held before, the reserve writes zeros.
+    const std::string old(kvx::display_bytes, '\xAA');
+    platform::far_write(kvx::g.display_segment, 0, old.data(), kvx::display_bytes);
     save_screen();
     kvx::screen_file_restore(); // closes the file
     const std::string file = dir.read("SCREEN.PIC");
@@ -104,21 +107,48 @@ TEST(ScreenFile, RoundTripRestoresTheScreenExactly) {
     EXPECT_TRUE(screen_is(original));
 }
 
+// Bytes a new file on C: can take now, written in blocks; on the sim's
+// default 2,048-byte clusters.
+size_t room_on_c() {
+    platform::Handle h = 0;
+    EXPECT_EQ(platform::create_file("C:\\ROOM.DAT", h), 0);
+    static const char block[4096] = {};
+    size_t total = 0;
+    uint16_t done = 0;
+    do {
+        EXPECT_EQ(platform::write_file(h, block, sizeof block, done), 0);
+        total += done;
+    } while (done == sizeof block);
+    platform::close_file(h);
+    platform::delete_file("C:\\ROOM.DAT");
+    return total;
+}
+
 // Text mode, so that the error report (which sets the start-up mode in
-// graphics) leaves the planes to be looked at.
+// graphics) leaves the planes to be looked at. The failed reservation
+// leaves no file and gives the disk its space back, also when an old,
+// short file was there (its bytes were already overwritten by zeros).
 TEST(ScreenFile, FullDiskStopsWithError61BeforeTheScreenIsTouched) {
-    TempDir dir;
-    machine(dir, true, {{'C', 100000}});
-    Screen original = noise(10);
-    paint(original);
-    sim::Result r = sim::run([] {
-        save_screen();
-        platform::clear_screen();
-    });
-    EXPECT_EQ(r.end, sim::Result::error);
-    EXPECT_EQ(r.errorlevel, 61);
-    EXPECT_EQ(r.error_number, 61);
-    EXPECT_TRUE(screen_is(original));
+    for (size_t old_size : {size_t(0), size_t(5000)}) {
+        SCOPED_TRACE("old file of " + std::to_string(old_size) + " bytes");
+        TempDir dir;
+        if (old_size) dir.write("SCREEN.PIC", std::string(old_size, 'o'));
+        machine(dir, true, {{'C', 100000}});
+        const size_t room = room_on_c();
+        EXPECT_EQ(room, 100000u / 2048 * 2048);
+        Screen original = noise(10);
+        paint(original);
+        sim::Result r = sim::run([] {
+            save_screen();
+            platform::clear_screen();
+        });
+        EXPECT_EQ(r.end, sim::Result::error);
+        EXPECT_EQ(r.errorlevel, 61);
+        EXPECT_EQ(r.error_number, 61);
+        EXPECT_TRUE(screen_is(original));
+        EXPECT_FALSE(dir.exists("SCREEN.PIC"));
+        EXPECT_EQ(room_on_c(), room + (old_size + 2047) / 2048 * 2048);
+    }
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/dos.hpp"
 #include "shell_run_support.hpp"
 
 namespace {
@@ -217,6 +218,67 @@ TEST_F(ProgramRun, HostFilesDosCannotNameAreReported) {
     EXPECT_EQ(r.unseen_files[0].dos_folder, "C:\\MENU");
     EXPECT_EQ(std::filesystem::path(r.unseen_files[0].host_path),
               std::filesystem::canonical(drive.root()) / "MENU" / "LongNameMenu.dat");
+}
+
+// LastDir.dat on a full disk: a new one that cannot be written is not left
+// behind; an existing one is rewritten in its own cluster.
+TEST_F(ProgramRun, LastDirOnAFullDisk) {
+    sim::Config config = drive.config();
+    config.command_tail = " ?";
+    config.free_bytes = {{'C', 0}};
+    sim::Result r = run_program(config);
+    EXPECT_EQ(r.end, sim::Result::error);
+    EXPECT_EQ(r.errorlevel, 61);
+    EXPECT_FALSE(drive.exists_dos("MENU\\LASTDIR.DAT"));
+
+    drive.write("MENU/LASTDIR.DAT", "C:\\OLD\\PLACE\r\n");
+    r = run_program(config);
+    EXPECT_EQ(r.end, sim::Result::usage) << sim::describe(r);
+    EXPECT_EQ(drive.read_dos("MENU\\LASTDIR.DAT"), "C:\\WORK\r\n");
+}
+
+// The command pool takes what DOS has left, up to its largest size: with
+// little memory a small menu still runs and a large one is refused with
+// the size it needs.
+TEST_F(ProgramRun, CommandFieldsAndDosMemory) {
+    std::string big = "Big\r\n";
+    for (int k = 1; k <= 75; ++k)
+        big += "Item " + std::to_string(k) + "\r\n" + std::string(199, 'a') + " \r\n";
+    drive.write("MENU/BIG.DAT", big);
+    struct Case {
+        const char* tail;
+        uint16_t paragraphs_left; // DOS memory left after DISPLAY
+        sim::Result::End end;
+    };
+    const Case cases[] = {
+        {" /SKIP.TITLE", 4096, sim::Result::quit},
+        {" /SKIP.TITLE", 16, sim::Result::quit},
+        {" BIG.DAT /SKIP.TITLE", 4096, sim::Result::quit},
+        {" BIG.DAT /SKIP.TITLE", 900, sim::Result::error}, // 14,400 bytes
+    };
+    static uint16_t keep;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.tail) + " with " + std::to_string(c.paragraphs_left));
+        sim::Config config = drive.config();
+        config.command_tail = c.tail;
+        config.input = {wait(3), esc()};
+        sim::reset(config);
+        // Another program holds the rest of memory.
+        keep = c.paragraphs_left;
+        const sim::Result r = sim::run([] {
+            uint16_t seg = 0, all = 0;
+            platform::allocate_up_to(0xFFFF, seg, all);
+            platform::free_paragraphs(seg);
+            platform::allocate_paragraphs(uint16_t(all - 2401 - keep), seg); // 2,401: DISPLAY
+            kvx::korvanix_main();
+        });
+        EXPECT_EQ(r.end, c.end) << sim::describe(r);
+        if (c.end == sim::Result::error) {
+            EXPECT_EQ(r.errorlevel, 7);
+            EXPECT_NE(r.error_message.find("needs 15075 bytes"), std::string::npos)
+                << r.error_message;
+        }
+    }
 }
 
 struct ErrorCase {

@@ -272,6 +272,7 @@ TEST_F(SimFiles, HostWriteBitIsTheReadOnlyAttribute) {
     EXPECT_EQ(open_file("LOCKED.TXT", open_write, h), 5);
     EXPECT_EQ(open_file("LOCKED.TXT", open_read_write, h), 5);
     EXPECT_EQ(create_file("LOCKED.TXT", h), 5);
+    EXPECT_EQ(delete_file("LOCKED.TXT"), 5);
     EXPECT_EQ(read_all("LOCKED.TXT"), "keep");
     uint8_t attr = 0;
     ASSERT_EQ(find_first("LOCKED.TXT", 0, attr), 0);
@@ -281,35 +282,75 @@ TEST_F(SimFiles, HostWriteBitIsTheReadOnlyAttribute) {
     close_file(h);
 }
 
-TEST_F(SimFiles, FullDriveGivesShortWritesWithoutError) {
-    config.free_bytes = {{'D', 100}};
+// Free space is whole clusters, as on DOS: a file takes a cluster for its
+// first byte, grows inside its last cluster for nothing, and a full disk
+// gives a short count without an error.
+TEST_F(SimFiles, FullDriveCountsWholeClusters) {
+    config.free_bytes = {{'D', 2 * 2048 + 100}}; // two clusters of the default size
+    sim::reset(config);
+    Handle a = 0, b = 0;
+    uint16_t done = 0;
+    const std::string block(3000, 'x');
+    ASSERT_EQ(create_file("D:\\A.DAT", a), 0);
+    EXPECT_EQ(write_file(a, block.data(), 1, done), 0);
+    EXPECT_EQ(done, 1);
+    ASSERT_EQ(create_file("D:\\B.DAT", b), 0);
+    EXPECT_EQ(write_file(b, block.data(), 3000, done), 0);
+    EXPECT_EQ(done, 2048); // the one cluster left
+    EXPECT_EQ(write_file(b, block.data(), 10, done), 0);
+    EXPECT_EQ(done, 0);
+    // A's cluster still has room; past it there is none.
+    EXPECT_EQ(write_file(a, block.data(), 2047, done), 0);
+    EXPECT_EQ(done, 2047);
+    EXPECT_EQ(write_file(a, block.data(), 1, done), 0);
+    EXPECT_EQ(done, 0);
+    // Rewriting bytes that exist takes no space.
+    EXPECT_EQ(seek_file(a, 0), 0);
+    EXPECT_EQ(write_file(a, block.data(), 2048, done), 0);
+    EXPECT_EQ(done, 2048);
+    close_file(b);
+    // Deleting B gives its cluster back, to A.
+    EXPECT_EQ(delete_file("D:\\B.DAT"), 0);
+    EXPECT_FALSE(dir.exists("d/B.DAT"));
+    EXPECT_EQ(write_file(a, block.data(), 3000, done), 0);
+    EXPECT_EQ(done, 2048);
+    close_file(a);
+    EXPECT_EQ(dir.read("d/A.DAT").size(), 4096u);
+    // Emptying by create gives the space back; other drives are unlimited.
+    ASSERT_EQ(create_file("D:\\A.DAT", a), 0);
+    EXPECT_EQ(write_file(a, block.data(), 3000, done), 0);
+    EXPECT_EQ(done, 3000);
+    close_file(a);
+    ASSERT_EQ(create_file("C:\\FREE.DAT", a), 0);
+    EXPECT_EQ(write_file(a, block.data(), 3000, done), 0);
+    EXPECT_EQ(done, 3000);
+    close_file(a);
+}
+
+TEST_F(SimFiles, ClusterSizeIsPerDrive) {
+    config.free_bytes = {{'C', 1024}, {'D', 1024}};
+    config.cluster_bytes = {{'C', 512}};
     sim::reset(config);
     Handle h = 0;
     uint16_t done = 0;
-    std::string block(60, 'x');
-    ASSERT_EQ(create_file("D:\\BIG.DAT", h), 0);
-    EXPECT_EQ(write_file(h, block.data(), 60, done), 0);
-    EXPECT_EQ(done, 60);
-    EXPECT_EQ(write_file(h, block.data(), 60, done), 0);
-    EXPECT_EQ(done, 40);
-    EXPECT_EQ(write_file(h, block.data(), 10, done), 0);
+    const std::string block(1024, 'y');
+    ASSERT_EQ(create_file("C:\\SMALL.DAT", h), 0);
+    EXPECT_EQ(write_file(h, block.data(), 1024, done), 0);
+    EXPECT_EQ(done, 1024);
+    close_file(h);
+    // 1,024 bytes are less than one cluster of 2,048: nothing fits on D:.
+    ASSERT_EQ(create_file("D:\\NONE.DAT", h), 0);
+    EXPECT_EQ(write_file(h, block.data(), 1, done), 0);
     EXPECT_EQ(done, 0);
-    // Rewriting bytes that already exist takes no space.
-    EXPECT_EQ(seek_file(h, 0), 0);
-    EXPECT_EQ(write_file(h, block.data(), 60, done), 0);
-    EXPECT_EQ(done, 60);
     close_file(h);
-    EXPECT_EQ(dir.read("d/BIG.DAT").size(), 100u);
-    // Truncating by create gives the space back; other drives are unlimited.
-    ASSERT_EQ(create_file("D:\\BIG.DAT", h), 0);
-    std::string more(100, 'y');
-    EXPECT_EQ(write_file(h, more.data(), 100, done), 0);
-    EXPECT_EQ(done, 100);
-    close_file(h);
-    ASSERT_EQ(create_file("C:\\FREE.DAT", h), 0);
-    EXPECT_EQ(write_file(h, more.data(), 100, done), 0);
-    EXPECT_EQ(done, 100);
-    close_file(h);
+}
+
+TEST_F(SimFiles, DeleteErrors) {
+    EXPECT_EQ(delete_file("C:\\NOPE.DAT"), 2);
+    EXPECT_EQ(delete_file("C:\\GAMES"), 5);
+    EXPECT_EQ(delete_file("C:\\NODIR\\X.DAT"), 3);
+    EXPECT_EQ(delete_file("C:\\GAMES\\CHESS.EXE"), 0);
+    EXPECT_FALSE(dir.exists("c/games/chess.exe"));
 }
 
 TEST_F(SimFiles, FarTransfersUseModelledMemory) {

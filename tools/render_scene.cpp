@@ -22,9 +22,10 @@ const char usage_text[] =
     "usage: kvx-render [--font FILE] OUTDIR\n"
     "Runs the test scene on the simulated PC with drive C: in OUTDIR/drive (created,\n"
     "must be empty) and writes OUTDIR/stageN.idx (640 x 480 colour numbers, one byte\n"
-    "a pixel, row by row) and OUTDIR/stageN.png for stage 1 (drawn and saved) and\n"
-    "stage 2 (restored). Screen.Pic stays in OUTDIR/drive. FILE: PSF1 or a raw\n"
-    "4,096-byte 8 x 16 font (default: the console font).\n";
+    "a pixel, row by row) and OUTDIR/stageN.png for stage 1 (drawn and saved),\n"
+    "stage 2 (restored) and stage 3 (the text scene). Screen.Pic stays in\n"
+    "OUTDIR/drive. FILE: PSF1 or a raw 4,096-byte 8 x 16 font (default: the console\n"
+    "font).\n";
 
 fs::path out_dir;
 int stages_written = 0;
@@ -111,7 +112,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "kvx-render: %s\n", hook_error.c_str());
         return 1;
     }
-    if (result.end != sim::Result::quit || stages_written != 2) {
+    if (result.end != sim::Result::quit || stages_written != 3) {
         std::fprintf(stderr, "kvx-render: the scene did not run to its end (%d stages)\n%s\n",
                      stages_written, sim::describe(result).c_str());
         return 1;

@@ -54,7 +54,8 @@ const char* sim_usage() {
            "  --screenshot FILE.png the screen when the run ends\n"
            "  --max-seconds N       virtual seconds before the run is stopped (default 600)\n"
            "  --time HH:MM:SS       time of day at start (default 10:00:00)\n"
-           "  --free L=BYTES        bytes that can still be added to drive L (a full disk)\n"
+           "  --free L=BYTES        free space of drive L, in whole 2,048-byte clusters (a full\n"
+           "                        disk)\n"
            "  --help, --version     this text; the version\n";
 }
 

@@ -15,7 +15,7 @@ char upper_case(char c) {
     return c;
 }
 
-unsigned split_words(const char* s, unsigned length, char parse, WordSink sink, void* context) {
+unsigned split_words(const TextRef& s, unsigned length, char parse, WordSink sink, void* context) {
     unsigned words = 0;
     unsigned p = 0;
     while (p < length) {
@@ -27,7 +27,7 @@ unsigned split_words(const char* s, unsigned length, char parse, WordSink sink, 
             ++begin;
         while (end > begin && s[end - 1] == ' ')
             --end;
-        sink(context, s + begin, end - begin);
+        sink(context, s, begin, end - begin);
         ++words;
         ++p; // past the separator
     }
@@ -55,14 +55,14 @@ void trim_blanks(WordString& w) {
     w.truncate(last - first);
 }
 
-void store_word(void* context, const char* text, unsigned n) {
+void store_word(void* context, const TextRef& text, unsigned begin, unsigned n) {
     TableFill& fill = *static_cast<TableFill*>(context);
     if (fill.next <= static_cast<unsigned>(max_words)) {
         WordString& w = fill.arg[fill.next];
         // Appended to what the entry holds, then the whole entry is trimmed
         // and upper-cased, as the callers' tables may not start empty.
         for (unsigned i = 0; i < n; ++i)
-            w.push(text[i]);
+            w.push(text[begin + i]);
         trim_blanks(w);
         for (unsigned i = 0; i < w.len; ++i)
             w.data[i] = upper_case(w.data[i]);
@@ -79,7 +79,7 @@ void getcommands(const char* s, unsigned length, WordString arg[], int16_t& num_
         return;
     }
     TableFill fill{arg, 1};
-    const unsigned words = split_words(s, length, parse, store_word, &fill);
+    const unsigned words = split_words(near_text(s), length, parse, store_word, &fill);
     num_arg = static_cast<int16_t>(words < static_cast<unsigned>(max_words) ? words : max_words);
     if (count_all) *count_all = static_cast<int16_t>(words < 32767u ? words : 32767u);
 }

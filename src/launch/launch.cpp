@@ -31,7 +31,7 @@ struct CommandLines {
     bool skip;
 };
 
-void write_command(void* context, const char* text, unsigned n) {
+void write_command(void* context, const TextRef& text, unsigned begin, unsigned n) {
     CommandLines& lines = *static_cast<CommandLines*>(context);
     if (!lines.started) {
         lines.started = true;
@@ -40,7 +40,7 @@ void write_command(void* context, const char* text, unsigned n) {
     }
     if (lines.skip) return;
     for (unsigned i = 0; i < n; ++i)
-        lines.out->put(upper_case(text[i]));
+        lines.out->put(upper_case(text[begin + i]));
     lines.out->line_end();
 }
 
@@ -51,9 +51,9 @@ void change_to_temp() {
 
 } // namespace
 
-void launch_item() {
+void write_launch() {
     unsigned length = 0;
-    const char* field = command_field(g.horz, g.vert, length);
+    const TextRef field = command_field(g.horz, g.vert, length);
 
     if (!environment_value("TEMP", g.temp)) {
         uint8_t attributes = 0;
@@ -91,6 +91,10 @@ void launch_item() {
 
     stuffbuffer("batch1.bat\r", 11);
     batch.close();
+}
+
+void launch_item() {
+    write_launch();
 
     platform::set_video_mode(platform::mode_text);
     platform::text_clear();

@@ -21,4 +21,8 @@ void stuffbuffer(const char* characters, unsigned n);
 // Launches the item at (horz, vert); ends the program.
 [[noreturn]] void launch_item();
 
+// Its first part: batch1.bat written into the scratch directory, which is
+// left current, and its name stuffed into the keyboard buffer.
+void write_launch();
+
 } // namespace kvx

@@ -3,6 +3,7 @@
 #include "menufile/byte_source.hpp"
 #include "menufile/menu_parser.hpp"
 #include "platform/dos.hpp"
+#include "platform/memory.hpp"
 #include "shell/errors.hpp"
 #include "shell/program_state.hpp"
 
@@ -54,16 +55,33 @@ void getmenus() {
     uint16_t error = parse_menu(in);
     platform::close_file(file.handle);
     if (error == error_input_past_end) fail(error, "Input past end of the menu file", path.c_str());
-    if (error) fail(error, "The command fields do not fit in memory", path.c_str());
+    if (error) {
+        FixedString<80> what;
+        what.append("The command fields do not fit in memory, the menu needs ");
+        append_number(what, g.command_bytes_needed);
+        what.append(" bytes");
+        fail(error, what.c_str(), path.c_str());
+    }
 }
 
-const char* command_field(int column, int row, unsigned& length) {
-    if (column < 1 || column > grid_columns || row < 1 || row > grid_rows) {
-        length = 0;
-        return g.command_pool;
+namespace {
+
+char pool_at(const void* base, unsigned i) {
+    return static_cast<char>(
+        platform::peek(g.command_segment, static_cast<uint16_t>(uintptr_t(base) + i)));
+}
+
+} // namespace
+
+TextRef command_field(int column, int row, unsigned& length) {
+    uint16_t offset = 0;
+    length = 0;
+    if (column >= 1 && column <= grid_columns && row >= 1 && row <= grid_rows) {
+        length = g.command_length[column][row];
+        offset = g.command_offset[column][row];
     }
-    length = g.command_length[column][row];
-    return g.command_pool + g.command_offset[column][row];
+    // The offset travels in the pointer: the pool is not near memory.
+    return TextRef{reinterpret_cast<const void*>(uintptr_t(offset)), pool_at};
 }
 
 } // namespace kvx

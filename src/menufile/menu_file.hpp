@@ -1,6 +1,8 @@
 // The menu definition file: title and items into the menu tables.
 #pragma once
 
+#include "shell/text_ref.hpp"
+
 namespace kvx {
 
 // Reads menudirectory + "\" + menu (trailing blanks of menu ignored) into
@@ -10,7 +12,9 @@ void getmenus();
 // The pixel rectangle of every named cell, from xpos and vertpos.
 void vertboxes();
 
-// The command field of cell (column, row) as loaded, with its appended blank.
-const char* command_field(int column, int row, unsigned& length);
+// The command field of cell (column, row) as loaded, with its appended
+// blank, read from the pool; length receives its length (0 for a cell
+// outside the grid).
+TextRef command_field(int column, int row, unsigned& length);
 
 } // namespace kvx

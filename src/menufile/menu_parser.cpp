@@ -1,5 +1,6 @@
 #include "menufile/menu_parser.hpp"
 
+#include "platform/memory.hpp"
 #include "shell/errors.hpp"
 #include "shell/program_state.hpp"
 
@@ -25,17 +26,17 @@ template <unsigned N> bool read_line(ByteSource& in, FixedString<N>& out) {
     return true;
 }
 
+// Bytes past the end of the pool are counted, not stored, so that a menu
+// too large for it can be reported with the size it needs.
 struct Pool {
-    uint16_t used = 0;
-    bool full = false;
+    uint32_t used = 0;
 
     void put(int c) {
-        if (used >= command_pool_size) {
-            full = true;
-            return;
-        }
-        g.command_pool[used++] = static_cast<char>(c);
+        if (used < g.command_pool_bytes)
+            platform::poke(g.command_segment, static_cast<uint16_t>(used), static_cast<uint8_t>(c));
+        ++used;
     }
+    bool full() const { return used > g.command_pool_bytes; }
 };
 
 bool is_field_gap(int c) {
@@ -77,7 +78,7 @@ uint16_t read_field(ByteSource& in, Pool& pool) {
         }
     }
     pool.put(' ');
-    return pool.full ? error_out_of_memory : 0;
+    return 0;
 }
 
 void set_rows_used(int x, int y) {
@@ -99,6 +100,7 @@ uint16_t parse_menu(ByteSource& in) {
             g.command_length[x][y] = 0;
         }
     Pool pool;
+    g.command_bytes_needed = 0;
 
     if (!read_line(in, g.title)) return error_input_past_end;
 
@@ -118,10 +120,11 @@ uint16_t parse_menu(ByteSource& in) {
                 goto loaded;
             }
 
-            uint16_t offset = pool.used;
+            uint32_t offset = pool.used;
             uint16_t error = read_field(in, pool);
             if (error) return error;
-            g.command_offset[x][y] = offset;
+            g.command_bytes_needed = pool.used;
+            g.command_offset[x][y] = static_cast<uint16_t>(offset);
             g.command_length[x][y] = static_cast<uint16_t>(pool.used - offset);
             g.command_pos[x][y] = 1;
 
@@ -135,7 +138,7 @@ uint16_t parse_menu(ByteSource& in) {
 
 loaded:
     if (g.totalgames < 3) g.totaly = g.totalgames;
-    return 0;
+    return pool.full() ? error_out_of_memory : 0;
 }
 
 } // namespace kvx

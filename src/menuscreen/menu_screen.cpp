@@ -52,8 +52,9 @@ void show_menu(int16_t row, int16_t column, int16_t foreground, int16_t backgrou
     // Always the full 20 cells, so the highlight bar has one width.
     char text[name_width];
     const FixedString<name_width>& name = g.menuname[column][row];
-    for (unsigned i = 0; i < name_width; ++i)
-        text[i] = i < name.len ? name[i] : ' ';
+    const unsigned n = name.len < name_width ? name.len : name_width;
+    __builtin_memcpy(text, name.data, n);
+    __builtin_memset(text + n, ' ', name_width - n);
     cprint(static_cast<int16_t>(row + g.vertpos + 1), g.xpos[column],
            static_cast<uint8_t>(foreground), static_cast<uint8_t>(background), text, name_width);
 }

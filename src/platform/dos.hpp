@@ -25,18 +25,22 @@ uint16_t make_dir(const char* path);   // 39h
 // allowed by attributes; found_attr receives the entry's attribute byte.
 uint16_t find_first(const char* path, uint16_t attributes, uint8_t& found_attr);
 
-uint16_t create_file(const char* path, Handle& handle);               // 3Ch, attributes 0
-uint16_t open_file(const char* path, uint8_t mode, Handle& handle);   // 3Dh
-uint16_t read_file(Handle handle, void* buf, uint16_t n, uint16_t& done);        // 3Fh
+uint16_t create_file(const char* path, Handle& handle);                   // 3Ch, attributes 0
+uint16_t open_file(const char* path, uint8_t mode, Handle& handle);       // 3Dh
+uint16_t read_file(Handle handle, void* buf, uint16_t n, uint16_t& done); // 3Fh
 uint16_t write_file(Handle handle, const void* buf, uint16_t n, uint16_t& done); // 40h
 // 3Fh/40h with DS:DX pointing to far memory.
 uint16_t read_file_far(Handle handle, uint16_t seg, uint16_t off, uint16_t n, uint16_t& done);
 uint16_t write_file_far(Handle handle, uint16_t seg, uint16_t off, uint16_t n, uint16_t& done);
 uint16_t seek_file(Handle handle, uint32_t position); // 4200h
 uint16_t close_file(Handle handle);                   // 3Eh
+uint16_t delete_file(const char* path);               // 41h
 
 // 48h: a block of far memory for the whole run.
 uint16_t allocate_paragraphs(uint16_t paragraphs, uint16_t& seg);
+// 48h for at most paragraphs: when DOS has less, the largest block it
+// has. got receives the size taken (0, and the error, when none is free).
+uint16_t allocate_up_to(uint16_t paragraphs, uint16_t& seg, uint16_t& got);
 // 49h: gives a block from allocate_paragraphs back.
 uint16_t free_paragraphs(uint16_t seg);
 

@@ -15,6 +15,9 @@ void poke(uint16_t seg, uint16_t off, uint8_t value);
 void far_read(uint16_t seg, uint16_t off, void* dst, uint16_t n);
 void far_write(uint16_t seg, uint16_t off, const void* src, uint16_t n);
 
+// Sets n bytes of far memory from seg:off to value.
+void far_fill(uint16_t seg, uint16_t off, uint8_t value, uint16_t n);
+
 // Reads the byte at linear address 16 * seg + off, where off may exceed
 // 64 KiB (font glyph addresses are 32-bit offsets from a segment).
 uint8_t peek_linear(uint16_t seg, uint32_t off);

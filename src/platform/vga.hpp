@@ -36,6 +36,15 @@ int vga_bounded_rows(int x1, int x2, int y, int dir, int max_rows, uint8_t a, ui
 void vga_line_pixels(int x, int y, int count, int sy, bool x_major, uint32_t err, uint32_t rise,
                      uint32_t run, uint8_t color);
 
+// For text at any pixel: glyph rows r0..r1 (within 0..15; on the screen)
+// of the n characters of text, where the glyph of code c lies at linear
+// address 16 x font_seg + glyph_offsets[c], a byte a row with bit 7
+// leftmost. Character i has its left column at x + 8i, glyph row r lies on
+// screen row y + r; only the set bits are drawn, in color. Clips at the
+// screen's sides itself.
+void vga_glyph_rows(int x, int y, int r0, int r1, const char* text, uint16_t n, uint16_t font_seg,
+                    const uint32_t* glyph_offsets, uint8_t color);
+
 // Plane p bytes [vga_off, vga_off + n) to far memory and back. The write
 // replaces only the bits set in first_mask for the first byte and in
 // last_mask for the last (all bits of the bytes between); with n == 1 the

@@ -17,6 +17,14 @@ void get_font_address(uint16_t& seg, uint16_t& off);
 void bios_write_string(uint8_t row, uint8_t column, uint8_t attribute, const char* text,
                        uint16_t n);
 
+// The cells of graphics text: n (at most 80) full blocks (code 219) written
+// with attribute bc, then the text with attribute 80h + ((bc XOR fc) AND 7Fh), both
+// as bios_write_string at the same 0-based row and column. Colours 0..15:
+// the cells end with bc where the glyphs are clear and fc where they are
+// set. On DOS, in the graphics mode, drawn into display memory with the
+// BIOS's pixels (text_cells.hpp); the BIOS is called where that is not so.
+void write_cells(uint8_t row, uint8_t column, uint8_t fc, uint8_t bc, const char* text, uint16_t n);
+
 // AX=1002h / AX=1009h: the 16 attribute palette registers and overscan.
 void set_palette_registers(const uint8_t regs[17]);
 void get_palette_registers(uint8_t regs[17]);

@@ -23,16 +23,6 @@ void stop_on(uint16_t dos_code, const char* what) {
     if (dos_code) fail_dos(dos_code, what, file_name);
 }
 
-// The first bytes of DISPLAY become the zero block.
-void zero_display(uint16_t seg, uint16_t n) {
-    static const uint8_t zeros[256] = {};
-    const uint16_t chunk = sizeof zeros;
-    for (uint16_t off = 0; off < n; off = uint16_t(off + chunk)) {
-        uint16_t part = uint16_t(n - off) < chunk ? uint16_t(n - off) : chunk;
-        platform::far_write(seg, off, zeros, part);
-    }
-}
-
 } // namespace
 
 void getplane(int16_t plane, uint16_t buf_segment) {
@@ -58,12 +48,15 @@ void screen_file_open_reserve() {
     // Writing the whole size first meets a full disk here, before the
     // screen is touched.
     const uint16_t seg = g.display_segment;
-    zero_display(seg, reserve_block);
+    platform::far_fill(seg, 0, 0, reserve_block); // the zero block
     for (int i = 0; i < reserve_blocks; ++i) {
         uint16_t done = 0;
         err = platform::write_file_far(handle, seg, 0, reserve_block, done);
         if (err || done != reserve_block) {
+            // The zeros have already replaced whatever the file held, so
+            // removing it loses nothing and gives a full disk its space back.
             platform::close_file(handle);
+            platform::delete_file(file_name);
             stop_on(err, "Cannot write");
             fail(error_disk_full, "Disk full", file_name);
         }

@@ -27,8 +27,14 @@ void OutputFile::flush() {
     if (used_ == 0) return;
     uint16_t done = 0;
     const uint16_t err = platform::write_file(handle_, buffer_, used_, done);
-    if (err) fail_dos(err, "Cannot write file", name_);
-    if (done != used_) fail(error_disk_full, "Disk full", name_);
+    if (err || done != used_) {
+        // The file was created or emptied here; a part of it is no use to
+        // anyone and would hold the space a full disk needs.
+        platform::close_file(handle_);
+        platform::delete_file(name_);
+        if (err) fail_dos(err, "Cannot write file", name_);
+        fail(error_disk_full, "Disk full", name_);
+    }
     used_ = 0;
 }
 

@@ -1,5 +1,6 @@
 // Writing a text file that must arrive whole: every failure, and every
-// short write (a full disk), stops the program with its error number.
+// short write (a full disk), removes the file and stops the program with
+// its error number.
 #pragma once
 #include <stdint.h>
 

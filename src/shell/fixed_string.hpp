@@ -32,12 +32,14 @@ template <unsigned Capacity> struct FixedString {
     }
     bool append(const char* s, unsigned n) {
         bool ok = true;
-        for (unsigned i = 0; i < n; ++i) ok = push(s[i]) && ok;
+        for (unsigned i = 0; i < n; ++i)
+            ok = push(s[i]) && ok;
         return ok;
     }
     bool append(const char* s) {
         bool ok = true;
-        while (*s) ok = push(*s++) && ok;
+        while (*s)
+            ok = push(*s++) && ok;
         return ok;
     }
     template <unsigned N> bool append(const FixedString<N>& s) { return append(s.data, s.len); }
@@ -67,5 +69,17 @@ template <unsigned Capacity> struct FixedString {
         return s[i] == 0;
     }
 };
+
+// Appends v in decimal.
+template <unsigned N> void append_number(FixedString<N>& s, uint32_t v) {
+    char digits[10];
+    unsigned n = 0;
+    do {
+        digits[n++] = static_cast<char>('0' + v % 10);
+        v /= 10;
+    } while (v);
+    while (n)
+        s.push(digits[--n]);
+}
 
 } // namespace kvx

@@ -27,9 +27,14 @@ constexpr uint16_t display_paragraphs = (display_bytes + 15) / 16;
 const char escape_key[] = "\x1b";
 const char enter_key[] = "\r";
 
-void allocate_display() {
+// DISPLAY first, then the command pool from what DOS has left, up to its
+// largest size; a menu that needs more than DOS gave is refused at load.
+void allocate_memory() {
     const uint16_t err = platform::allocate_paragraphs(display_paragraphs, g.display_segment);
     if (err) fail(error_out_of_memory, "Out of memory");
+    uint16_t paragraphs = 0;
+    platform::allocate_up_to(command_pool_size / 16, g.command_segment, paragraphs);
+    g.command_pool_bytes = static_cast<uint16_t>(paragraphs * 16u);
 }
 
 void record_start_directory() {
@@ -92,7 +97,7 @@ bool key_is_i() {
 // The chosen item: nothing, a menu switch (true), or a launch (no return).
 bool choose_item() {
     unsigned length = 0;
-    const char* c = command_field(g.horz, g.vert, length);
+    const TextRef c = command_field(g.horz, g.vert, length);
     g.blank = 0;
     for (unsigned i = 0; i < length; ++i) {
         if (c[i] == ' ') {
@@ -113,16 +118,17 @@ bool choose_item() {
     unsigned rest = static_cast<unsigned>(g.blank);
     while (rest < length && c[rest] == ' ')
         ++rest;
-    g.menu.assign(c + rest, length - rest);
+    g.menu.clear();
+    while (rest < length)
+        g.menu.push(c[rest++]);
     if (g.menu.overflowed) fail(error_path_not_found, "Menu file name too long", g.menu.c_str());
     return true;
 }
 
 } // namespace
 
-void korvanix_main() {
-    // The menu tables live in the program state for the whole run.
-    allocate_display();
+void start_to_menu() {
+    allocate_memory();
     record_start_directory();
     enter_program_directory();
     {
@@ -136,9 +142,12 @@ void korvanix_main() {
     set_graphics_mode();
     platform::clear_screen();
     platform::wait_ticks(platform::ticks_half_second, false);
+    show_menu_screen();
+}
 
+void korvanix_main() {
+    start_to_menu();
     for (;;) { // STARTAGAIN
-        show_menu_screen();
         for (;;) {
             emptybuffer();
             move_highlight();
@@ -152,6 +161,7 @@ void korvanix_main() {
             if (g.vert != g.pagevert || g.horz != g.pagehorz || !g.ky.equals(enter_key)) continue;
             if (choose_item()) break;
         }
+        show_menu_screen();
     }
 }
 

@@ -7,4 +7,7 @@ namespace kvx {
 // platform::fatal and never returns.
 [[noreturn]] void korvanix_main();
 
+// Its start-up, up to the first menu screen on show.
+void start_to_menu();
+
 } // namespace kvx

@@ -19,11 +19,11 @@ using WordString = FixedString<127>;
 // One byte for an ordinary key, 0 and the scan code for an extended key.
 using KeyString = FixedString<2>;
 
-// Command fields of the loaded menu live in one pool; a cell refers to its
-// field by offset and length. 8 KiB is over 100 bytes an item for a full
-// menu and keeps the .COM with its stack inside 64 KiB; a larger menu is
-// refused with a report rather than cut.
-constexpr uint16_t command_pool_size = 8192;
+// Command fields of the loaded menu live in one pool of DOS memory; a cell
+// refers to its field by offset and length. The largest pool is the largest
+// block one segment holds; a menu whose fields need more is refused with a
+// report rather than cut.
+constexpr uint16_t command_pool_size = 65520;
 
 struct ProgramState {
     // Configuration: shell (start-up, command line, program location).
@@ -43,7 +43,12 @@ struct ProgramState {
     bool name_present[grid_columns + 1][grid_rows + 1] = {};
     uint16_t command_offset[grid_columns + 1][grid_rows + 1] = {};
     uint16_t command_length[grid_columns + 1][grid_rows + 1] = {};
-    char command_pool[command_pool_size] = {};
+    // The pool: taken from DOS at start-up, command_pool_bytes long (less
+    // than command_pool_size when DOS had less to give).
+    uint16_t command_segment = 0;
+    uint16_t command_pool_bytes = 0;
+    // What the fields of the latest load took, also past the pool's end.
+    uint32_t command_bytes_needed = 0;
     uint8_t command_pos[grid_columns + 2][grid_rows + 2] = {};
     int16_t vertmenu[grid_columns + 1][grid_rows + 1][5] = {};
     int16_t totalgames = 0;

@@ -60,7 +60,7 @@ for (const emulator of dos.EMULATOR_NAMES) {
     // What later steps need: a pixel difference does not stop the Screen.Pic
     // comparison, but a missing sim rendering or a program that never got
     // to its first stage does.
-    const reached = { rendered: false, stage1: false };
+    const reached = { rendered: false, stage1: false, stage2: false };
     let keepDir = false; // the images of a failure stay for a look
 
     before(async () => {
@@ -118,11 +118,21 @@ for (const emulator of dos.EMULATOR_NAMES) {
     step('restores the scene from Screen.Pic', ['rendered', 'stage1'], async () => {
       machine.pressKey(dos.KEY.space);
       await machine.waitForFile('DONE2.TXT', 30000);
+      reached.stage2 = true;
       await machine.waitForQuietScreen({ width: WIDTH, height: HEIGHT });
       assertSameScreen(await machine.screenshot(), path.join(simDir, 'stage2.idx'), dir, `${emulator} restored`);
       // The file was read back, not changed.
       const expected = new Uint8Array(fs.readFileSync(findCaseless(path.join(simDir, 'drive'), 'SCREEN.PIC')));
       assertSameBytes(await machine.readFile('SCREEN.PIC'), expected, `${emulator} Screen.Pic after the restore`);
+    });
+
+    // Every colour pair, every code, wrapping, control bytes and the BIOS
+    // drawing right after the direct text.
+    step('draws graphics text like the video BIOS of the simulated PC', ['rendered', 'stage2'], async () => {
+      machine.pressKey(dos.KEY.space);
+      await machine.waitForFile('DONE3.TXT', 30000);
+      await machine.waitForQuietScreen({ width: WIDTH, height: HEIGHT });
+      assertSameScreen(await machine.screenshot(), path.join(simDir, 'stage3.idx'), dir, `${emulator} text`);
     });
   });
 }

@@ -6,6 +6,7 @@
 #include <stdint.h>
 
 #include "menufile/menu_parser.hpp"
+#include "platform/memory.hpp"
 #include "shell/errors.hpp"
 #include "shell/program_state.hpp"
 
@@ -26,6 +27,8 @@ void refill_chunk(kvx::ByteSource& in) {
     c.done += n;
 }
 
+constexpr uint16_t pool_bytes = 4096;
+
 void check(bool ok) {
     if (!ok) __builtin_trap();
 }
@@ -39,11 +42,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     in.refill = refill_chunk;
     in.context = &chunks;
 
+    using kvx::g;
+    // A pool small enough for inputs to overflow it now and then.
+    g.command_segment = 0x9000;
+    g.command_pool_bytes = pool_bytes;
     uint16_t error = kvx::parse_menu(in);
     check(error == 0 || error == kvx::error_input_past_end || error == kvx::error_out_of_memory);
+    if (error == kvx::error_out_of_memory) check(g.command_bytes_needed > pool_bytes);
     if (error) return 0;
+    check(g.command_bytes_needed <= pool_bytes);
 
-    using kvx::g;
     check(g.totalgames >= 0 && g.totalgames <= kvx::max_items);
     check(g.totalx >= 1 && g.totalx <= 3);
     check(g.totaly >= 0 && g.totaly <= kvx::grid_rows);
@@ -57,8 +65,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             check(c >= 1 && c <= 3 && r >= 1 && 3 * (r - 1) + c <= g.totalgames);
             check(g.name_present[c][r] && g.menuname[c][r].len <= kvx::name_width);
             uint32_t end = uint32_t(g.command_offset[c][r]) + g.command_length[c][r];
-            check(g.command_length[c][r] >= 1 && end <= kvx::command_pool_size);
-            check(g.command_pool[end - 1] == ' ');
+            check(g.command_length[c][r] >= 1 && end <= g.command_bytes_needed);
+            check(platform::peek(g.command_segment, uint16_t(end - 1)) == ' ');
         }
     }
     check(items == g.totalgames);

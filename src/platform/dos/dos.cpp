@@ -150,6 +150,10 @@ uint16_t seek_file(Handle handle, uint32_t position) {
     return int21(r);
 }
 
+uint16_t delete_file(const char* path) {
+    return path_call(0x4100, path);
+}
+
 uint16_t close_file(Handle handle) {
     Regs r{0x3E00, handle, 0, 0, 0, 0};
     return int21(r);
@@ -158,6 +162,18 @@ uint16_t close_file(Handle handle) {
 uint16_t allocate_paragraphs(uint16_t paragraphs, uint16_t& seg) {
     Regs r{0x4800, paragraphs, 0, 0, 0, 0};
     uint16_t err = int21(r);
+    seg = err ? 0 : r.ax;
+    return err;
+}
+
+uint16_t allocate_up_to(uint16_t paragraphs, uint16_t& seg, uint16_t& got) {
+    Regs r{0x4800, paragraphs, 0, 0, 0, 0};
+    uint16_t err = int21(r);
+    if (err == 8 && r.bx) { // refused: BX holds the largest free size
+        r.ax = 0x4800;
+        err = int21(r);
+    }
+    got = err ? 0 : r.bx;
     seg = err ? 0 : r.ax;
     return err;
 }

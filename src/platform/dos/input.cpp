@@ -2,6 +2,7 @@
 #include "platform/input.hpp"
 
 #include "platform/memory.hpp"
+#include "pointer.hpp"
 
 namespace platform {
 
@@ -15,6 +16,8 @@ uint8_t key_function_base() {
     if (status_function == 0) status_function = (peek(0x40, 0x96) & 0x10) ? 0x11 : 0x01;
     return status_function - 1;
 }
+
+bool mouse_driver = false; // the last reset answered FFFFh
 
 uint16_t int33(uint16_t ax, uint16_t& bx, uint16_t& cx, uint16_t& dx) {
     asm volatile("int $0x33"
@@ -61,7 +64,17 @@ uint32_t bios_ticks() {
 uint16_t mouse_reset() {
     if (peekw(0, 0xCC) == 0 && peekw(0, 0xCE) == 0) return 0;
     uint16_t bx = 0, cx = 0, dx = 0;
-    return int33(0x0000, bx, cx, dx);
+    uint16_t ax = int33(0x0000, bx, cx, dx);
+    mouse_driver = ax == 0xFFFF;
+    return ax;
+}
+
+void pointer_off() {
+    if (mouse_driver) mouse_hide();
+}
+
+void pointer_on() {
+    if (mouse_driver) mouse_show();
 }
 
 void mouse_show() {

@@ -58,6 +58,16 @@ void far_write(uint16_t seg, uint16_t off, const void* src, uint16_t n) {
                  : "memory", "cc");
 }
 
+void far_fill(uint16_t seg, uint16_t off, uint8_t value, uint16_t n) {
+    asm volatile("pushw %%es\n\t"
+                 "movw %w2, %%es\n\t"
+                 "rep stosb\n\t"
+                 "popw %%es"
+                 : "+D"(off), "+c"(n)
+                 : "r"(seg), "a"(value)
+                 : "memory");
+}
+
 uint8_t peek_linear(uint16_t seg, uint32_t off) {
     return peek(uint16_t(seg + (off >> 4)), uint16_t(off & 15));
 }

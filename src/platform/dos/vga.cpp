@@ -14,41 +14,15 @@
 #include "platform/vga.hpp"
 
 #include "platform/memory.hpp"
+#include "vga_regs.hpp"
 
 namespace platform {
 
 namespace {
 
+using namespace vga_regs;
+
 constexpr uint16_t row_bytes = 80;
-
-enum : uint8_t {
-    gc_set_reset = 0,
-    gc_enable_set_reset = 1,
-    gc_color_compare = 2,
-    gc_read_map = 4,
-    gc_mode = 5,
-    gc_color_dont_care = 7,
-    gc_bit_mask = 8,
-};
-
-// Graphics Controller mode values: read mode 1 compares colours, write
-// mode 3 takes the byte written as a further bit mask over Set/Reset.
-constexpr uint8_t mode_compare = 0x08;
-constexpr uint8_t mode_masked_set_reset = 0x03;
-
-// Index and value in one word write: the index goes to 3CEh, the value to
-// 3CFh.
-inline void gc(uint8_t index, uint8_t value) {
-    asm volatile("outw %w0, %w1" : : "a"(uint16_t(value << 8 | index)), "Nd"(uint16_t(0x3CE)));
-}
-
-inline void map_mask(uint8_t planes) {
-    asm volatile("outw %w0, %w1" : : "a"(uint16_t(planes << 8 | 2)), "Nd"(uint16_t(0x3C4)));
-}
-
-inline void select_vram() {
-    asm volatile("movw %w0, %%gs" : : "r"(uint16_t(0xA000)));
-}
 
 inline uint8_t vram_read(uint16_t off) {
     uint8_t v;
@@ -64,40 +38,6 @@ inline void vram_latch_write(uint16_t off, uint8_t value) {
                  :
                  : "b"(off), "q"(value)
                  : "eax", "memory");
-}
-
-// The same down a column of rows bytes (one byte per screen row), leaving
-// the data alone: for fills with Set/Reset on. The OR reads (loading the
-// latches) and writes in one instruction.
-inline void vram_touch_column(uint16_t off, uint16_t rows) {
-    asm volatile("1:\n\t"
-                 "orb %%al, %%gs:(%%bx)\n\t"
-                 "addw %2, %%bx\n\t"
-                 "loop 1b"
-                 : "+b"(off), "+c"(rows)
-                 : "i"(row_bytes)
-                 : "memory", "cc");
-}
-
-// rows runs of n bytes, one screen row apart: rep stosl, then rep stosb
-// for the last n % 4. Set/Reset supplies the colour, so the data written
-// does not matter and AX can carry that byte count.
-inline void vram_fill_rows(uint16_t off, uint16_t n, uint16_t rows) {
-    asm volatile("pushw %%es\n\t"
-                 "pushw %%gs\n\t"
-                 "popw %%es\n"
-                 "1:\n\t"
-                 "movw %%dx, %%cx\n\t"
-                 "rep stosl\n\t"
-                 "movw %%ax, %%cx\n\t"
-                 "rep stosb\n\t"
-                 "addw %%bx, %%di\n\t"
-                 "decw %%si\n\t"
-                 "jnz 1b\n\t"
-                 "popw %%es"
-                 : "+D"(off), "+S"(rows)
-                 : "d"(uint16_t(n >> 2)), "a"(uint16_t(n & 3)), "b"(uint16_t(row_bytes - n))
-                 : "ecx", "memory", "cc");
 }
 
 // n bytes of display memory at GS:off into near memory, and ORed into it.
@@ -248,6 +188,13 @@ int bound_pass(bool dwords, bool check, uint16_t start, uint16_t to_right, int r
 #undef KVX_KEEP_EDGES
 #undef KVX_CHECK_EDGES
 
+// Strides of the row loop of vga_fill_rect, read from memory.
+struct RectRows {
+    uint16_t dwords, bytes; // of the bytes between the two edge bytes
+    uint16_t skip;          // from a row's right edge byte to the next row's left one
+};
+RectRows rect;
+
 // The divisor of vga_line_pixels, read by its loops from memory.
 uint32_t line_run;
 
@@ -288,38 +235,66 @@ void vga_fill_span(int x1, int x2, int y, uint8_t color) {
 
 void vga_fill_rect(int x1, int y1, int x2, int y2, uint8_t color) {
     select_vram();
-    uint16_t rows = uint16_t(y2 - y1 + 1);
-    uint16_t top = row_offset(y1);
-    uint16_t first = uint16_t(x1 >> 3), last = uint16_t(x2 >> 3);
-    uint8_t left_mask = uint8_t(0xFF >> (x1 & 7));
-    uint8_t right_mask = uint8_t(0xFF << (7 - (x2 & 7)));
+    // Write mode 3: the byte written is the mask of the pixels that take
+    // the Set/Reset colour, the others keep the latches. Whole bytes are
+    // written as FFh with no read; an edge byte is compared first, which
+    // loads the latches, then written with its mask. Two port writes set
+    // it up, one puts it back.
     gc(gc_set_reset, color);
-    gc(gc_enable_set_reset, 0x0F);
-    // Partial edge bytes column by column under the Bit Mask, so that the
-    // mask changes at most twice per rectangle; whole bytes with rep stosl.
+    gc(gc_mode, mode_masked_set_reset);
+    uint16_t rows = uint16_t(y2 - y1 + 1);
+    const uint16_t first = uint16_t(x1 >> 3), last = uint16_t(x2 >> 3);
+    uint16_t off = uint16_t(row_offset(y1) + first);
+    const uint8_t left_mask = uint8_t(0xFF >> (x1 & 7));
+    const uint8_t right_mask = uint8_t(0xFF << (7 - (x2 & 7)));
     if (first == last) {
-        left_mask &= right_mask;
-        right_mask = 0xFF;
+        asm volatile("1:\n\t"
+                     "cmpb %%al, %%gs:(%%di)\n\t"
+                     "movb %%al, %%gs:(%%di)\n\t"
+                     "addw %[row], %%di\n\t"
+                     "loop 1b"
+                     : "+D"(off), "+c"(rows)
+                     : "a"(uint8_t(left_mask & right_mask)), [row] "i"(row_bytes)
+                     : "memory", "cc");
+    } else if (first == 0 && last == row_bytes - 1 && (left_mask & right_mask) == 0xFF) {
+        // Whole rows: one run.
+        uint16_t dwords = uint16_t(rows * (row_bytes / 4));
+        asm volatile("pushw %%es\n\t"
+                     "pushw %%gs\n\t"
+                     "popw %%es\n\t"
+                     "rep stosl\n\t"
+                     "popw %%es"
+                     : "+D"(off), "+c"(dwords)
+                     : "a"(0xFFFFFFFFu)
+                     : "memory");
+    } else {
+        const uint16_t between = uint16_t(last - first - 1);
+        rect.dwords = uint16_t(between >> 2);
+        rect.bytes = uint16_t(between & 3);
+        rect.skip = uint16_t(row_bytes - (last - first));
+        asm volatile("pushw %%es\n\t"
+                     "pushw %%gs\n\t"
+                     "popw %%es\n"
+                     "1:\n\t"
+                     "cmpb %%al, %%es:(%%di)\n\t"
+                     "movb %%bl, %%es:(%%di)\n\t"
+                     "incw %%di\n\t"
+                     "movw %[dwords], %%cx\n\t"
+                     "rep stosl\n\t"
+                     "movw %[bytes], %%cx\n\t"
+                     "rep stosb\n\t"
+                     "cmpb %%al, %%es:(%%di)\n\t"
+                     "movb %%bh, %%es:(%%di)\n\t"
+                     "addw %[skip], %%di\n\t"
+                     "decw %%dx\n\t"
+                     "jnz 1b\n\t"
+                     "popw %%es"
+                     : "+D"(off), "+d"(rows)
+                     : "a"(0xFFFFFFFFu), "b"(uint16_t(left_mask | right_mask << 8)),
+                       [dwords] "m"(rect.dwords), [bytes] "m"(rect.bytes), [skip] "m"(rect.skip)
+                     : "ecx", "memory", "cc");
     }
-    if (left_mask != 0xFF) {
-        gc(gc_bit_mask, left_mask);
-        vram_touch_column(uint16_t(top + first), rows);
-        ++first;
-    }
-    if (right_mask != 0xFF) {
-        gc(gc_bit_mask, right_mask);
-        vram_touch_column(uint16_t(top + last), rows);
-        --last;
-    }
-    gc(gc_bit_mask, 0xFF);
-    if (first <= last && last != 0xFFFF) {
-        uint16_t n = uint16_t(last - first + 1);
-        if (n == row_bytes) // whole rows: one run
-            vram_fill_rows(top, uint16_t(rows * row_bytes), 1);
-        else
-            vram_fill_rows(uint16_t(top + first), n, rows);
-    }
-    gc(gc_enable_set_reset, 0);
+    gc(gc_mode, 0);
 }
 
 void vga_match_bits(int y, int byte0, int byte1, uint8_t a, uint8_t b, uint8_t* out) {
@@ -375,9 +350,11 @@ void vga_line_pixels(int x, int y, int count, int sy, bool x_major, uint32_t err
     select_vram();
     // Write mode 3: the byte written, within the Bit Mask (FFh), selects
     // the pixels that take the Set/Reset colour; the rest keep the latches.
-    // So a pixel costs a read and a write and no port access.
+    // In read mode 1 with Color Don't Care 0 a read gives FFh, so one AND
+    // loads the latches and writes the pixel's bit: no port access a pixel.
     gc(gc_set_reset, color);
-    gc(gc_mode, mode_masked_set_reset);
+    gc(gc_mode, mode_compare | mode_masked_set_reset);
+    gc(gc_color_dont_care, 0);
     line_run = run;
     uint16_t off = uint16_t(row_offset(y) + (x >> 3));
     uint16_t bit = uint16_t(0x80 >> (x & 7)); // AL; AH gathers in the x-major loop
@@ -391,46 +368,92 @@ void vga_line_pixels(int x, int y, int count, int sy, bool x_major, uint32_t err
                      "addl %%edx, %%esi\n\t"
                      "jl 2f\n\t"
                      "subl %[run], %%esi\n\t"
-                     "cmpb %%gs:(%%di), %%al\n\t"
-                     "movb %%ah, %%gs:(%%di)\n\t"
+                     "andb %%ah, %%gs:(%%di)\n\t"
                      "xorb %%ah, %%ah\n\t"
                      "addw %%bx, %%di\n"
                      "2:\n\t"
                      "rorb $1, %%al\n\t"
                      "jnc 3f\n\t"
-                     "testb %%ah, %%ah\n\t"
-                     "jz 4f\n\t"
-                     "cmpb %%gs:(%%di), %%al\n\t"
-                     "movb %%ah, %%gs:(%%di)\n\t"
-                     "xorb %%ah, %%ah\n"
-                     "4:\n\t"
+                     "andb %%ah, %%gs:(%%di)\n\t"
+                     "xorb %%ah, %%ah\n\t"
                      "incw %%di\n"
                      "3:\n\t"
                      "loop 1b\n\t"
-                     "testb %%ah, %%ah\n\t"
-                     "jz 5f\n\t"
-                     "cmpb %%gs:(%%di), %%al\n\t"
-                     "movb %%ah, %%gs:(%%di)\n"
-                     "5:"
+                     "andb %%ah, %%gs:(%%di)"
                      : "+D"(off), "+S"(e), "+c"(n), "+a"(bit)
                      : "b"(step), "d"(rise), [run] "m"(line_run)
                      : "memory", "cc");
-    else // one pixel a row; the bit moves right when k steps
-        asm volatile("1:\n\t"
-                     "cmpb %%gs:(%%di), %%al\n\t"
-                     "movb %%al, %%gs:(%%di)\n\t"
+    else // one pixel a row, two rows a pass; the bit moves right when k steps
+        asm volatile("shrw $1, %%cx\n\t" // odd counts enter at the second pixel
+                     "jnc 1f\n\t"
+                     "incw %%cx\n\t"
+                     "jmp 4f\n"
+                     "1:\n\t"
+                     "andb %%al, %%gs:(%%di)\n\t"
                      "addw %%bx, %%di\n\t"
                      "addl %%edx, %%esi\n\t"
-                     "jl 2f\n\t"
+                     "jl 4f\n\t"
                      "subl %[run], %%esi\n\t"
                      "rorb $1, %%al\n\t"
                      "adcw $0, %%di\n"
-                     "2:\n\t"
+                     "4:\n\t"
+                     "andb %%al, %%gs:(%%di)\n\t"
+                     "addw %%bx, %%di\n\t"
+                     "addl %%edx, %%esi\n\t"
+                     "jl 3f\n\t"
+                     "subl %[run], %%esi\n\t"
+                     "rorb $1, %%al\n\t"
+                     "adcw $0, %%di\n"
+                     "3:\n\t"
                      "loop 1b"
                      : "+D"(off), "+S"(e), "+c"(n), "+a"(bit)
                      : "b"(step), "d"(rise), [run] "m"(line_run)
                      : "memory", "cc");
     gc(gc_mode, 0);
+    gc(gc_color_dont_care, 0x0F);
+}
+
+void vga_glyph_rows(int x, int y, int r0, int r1, const char* text, uint16_t n, uint16_t font_seg,
+                    const uint32_t* glyph_offsets, uint8_t color) {
+    select_vram();
+    // Write mode 3 with Set/Reset holding the colour, read mode 1 with
+    // Color Don't Care 0: each AND loads the latches and writes the glyph
+    // bits as the mask of the pixels that take the colour. A byte off the
+    // screen's side gets mask 0, which writes back what the latches hold:
+    // nothing changes there (an address one byte before or after a row is
+    // the neighbouring row's edge byte or the unseen last byte).
+    gc(gc_set_reset, color);
+    gc(gc_mode, mode_compare | mode_masked_set_reset);
+    gc(gc_color_dont_care, 0);
+    const uint16_t shift = uint16_t(x & 7);
+    const uint16_t rows = uint16_t(r1 - r0 + 1);
+    const uint16_t top = row_offset(y + r0);
+    int left = x >> 3; // the character's left byte; the right one follows
+    for (uint16_t i = 0; i < n; ++i, ++left) {
+        if (left < -1 || left >= int(row_bytes)) continue;
+        uint16_t keep = uint16_t((left >= 0 ? 0xFF00 : 0) | (left + 1 < int(row_bytes) ? 0xFF : 0));
+        uint32_t at = glyph_offsets[uint8_t(text[i])] + uint32_t(r0);
+        uint16_t seg = uint16_t(font_seg + (at >> 4)), src = uint16_t(at & 15);
+        uint16_t dst = uint16_t(top + left), count = rows;
+        // AH the left byte's bits, AL the right one's.
+        asm volatile("movw %[seg], %%fs\n"
+                     "1:\n\t"
+                     "movb %%fs:(%%si), %%ah\n\t"
+                     "xorb %%al, %%al\n\t"
+                     "incw %%si\n\t"
+                     "shrw %%cl, %%ax\n\t"
+                     "andw %%bx, %%ax\n\t"
+                     "andb %%ah, %%gs:(%%di)\n\t"
+                     "andb %%al, %%gs:1(%%di)\n\t"
+                     "addw %[row], %%di\n\t"
+                     "decw %%dx\n\t"
+                     "jnz 1b"
+                     : "+S"(src), "+D"(dst), "+d"(count)
+                     : [seg] "m"(seg), [row] "i"(row_bytes), "c"(shift), "b"(keep)
+                     : "eax", "memory", "cc");
+    }
+    gc(gc_mode, 0);
+    gc(gc_color_dont_care, 0x0F);
 }
 
 void vga_rect_to_far(int plane, uint16_t vga_off, uint16_t n, uint16_t rows, uint16_t seg,

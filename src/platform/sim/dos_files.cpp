@@ -45,16 +45,30 @@ int64_t file_size(int fd) {
     return fstat(fd, &st) == 0 ? int64_t(st.st_size) : 0;
 }
 
-// Takes the bytes a file grows by from its drive's free space; a negative
-// growth gives space back.
-void charge(Machine& m, char drive, int64_t growth) {
-    auto it = m.free_left.find(drive);
-    if (it != m.free_left.end()) it->second = std::max<int64_t>(0, it->second - growth);
+constexpr uint32_t default_cluster_bytes = 2048;
+
+int64_t clusters_of(Machine& m, char drive, int64_t bytes) {
+    const int64_t unit =
+        m.cluster_size.count(drive) ? m.cluster_size[drive] : default_cluster_bytes;
+    return (bytes + unit - 1) / unit;
 }
 
-int64_t space_left(Machine& m, char drive) {
-    auto it = m.free_left.find(drive);
-    return it == m.free_left.end() ? INT64_MAX : it->second;
+// Takes the clusters a file needs when it goes from old_size to new_size
+// bytes from its drive's free space; a shrinking file gives them back.
+void charge(Machine& m, char drive, int64_t old_size, int64_t new_size) {
+    auto it = m.free_clusters.find(drive);
+    if (it == m.free_clusters.end()) return;
+    const int64_t growth = clusters_of(m, drive, new_size) - clusters_of(m, drive, old_size);
+    it->second = std::max<int64_t>(0, it->second - growth);
+}
+
+// How long a file of size bytes may become with the drive's free clusters.
+int64_t size_limit(Machine& m, char drive, int64_t size) {
+    auto it = m.free_clusters.find(drive);
+    if (it == m.free_clusters.end()) return INT64_MAX;
+    const int64_t unit =
+        m.cluster_size.count(drive) ? m.cluster_size[drive] : default_cluster_bytes;
+    return (clusters_of(m, drive, size) + it->second) * unit;
 }
 
 // Handle numbers come from the lowest free slot; 0 when all are in use.
@@ -124,10 +138,19 @@ void fs_reset(Machine& m) {
         m.host_root[drive] = resolved;
         m.current[drive] = "";
     }
+    for (const auto& [letter, bytes] : m.config.cluster_bytes) {
+        char drive = char(toupper(uint8_t(letter)));
+        if (bytes == 0)
+            throw std::runtime_error(std::string("drive ") + drive + ": cluster size 0");
+        m.cluster_size[drive] = bytes;
+    }
     for (const auto& [letter, bytes] : m.config.free_bytes) {
         char drive = char(toupper(uint8_t(letter)));
-        if (m.host_root.count(drive))
-            m.free_left[drive] = int64_t(std::min<uint64_t>(bytes, INT64_MAX));
+        if (m.host_root.count(drive)) {
+            const uint32_t unit =
+                m.cluster_size.count(drive) ? m.cluster_size[drive] : default_cluster_bytes;
+            m.free_clusters[drive] = int64_t(std::min<uint64_t>(bytes / unit, INT64_MAX));
+        }
     }
     if (!m.host_root.count(m.current_drive))
         throw std::runtime_error(std::string("current drive ") + m.current_drive +
@@ -286,7 +309,7 @@ uint16_t create_file(const char* path, Handle& handle) {
     if (t.exists && stat(host.c_str(), &st) == 0) old_size = st.st_size;
     int fd = open(host.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0666);
     if (fd < 0) return host_error(errno);
-    charge(m, t.path.drive, -old_size);
+    charge(m, t.path.drive, old_size, 0);
     return take_handle(m, h, fd, t.path.drive, open_read_write, handle);
 }
 
@@ -331,20 +354,20 @@ uint16_t write_file(Handle handle, const void* buf, uint16_t n, uint16_t& done) 
     }
     if (f->mode == open_read) return dos_access_denied;
     int64_t size = file_size(f->fd);
-    int64_t room = space_left(m, f->drive);
+    int64_t limit = size_limit(m, f->drive, size);
     if (n == 0) {
         // DOS sets the file's end at the position, shrinking or growing it.
-        int64_t growth = int64_t(f->position) - size;
-        if (growth > room) return 0;
+        if (int64_t(f->position) > limit) return 0;
         if (ftruncate(f->fd, off_t(f->position)) != 0) return dos_access_denied;
-        charge(m, f->drive, growth);
+        charge(m, f->drive, size, f->position);
         return 0;
     }
     int64_t end = int64_t(f->position) + n;
     uint16_t count = n;
-    if (end - size > room) {
-        // A full disk takes what fits and reports the short count.
-        int64_t fits = size + room - int64_t(f->position);
+    if (end > limit) {
+        // A full disk takes what fits in the free clusters and reports the
+        // short count.
+        int64_t fits = limit - int64_t(f->position);
         count = uint16_t(std::max<int64_t>(0, std::min<int64_t>(fits, n)));
     }
     if (count == 0) return 0;
@@ -352,7 +375,7 @@ uint16_t write_file(Handle handle, const void* buf, uint16_t n, uint16_t& done) 
     if (put < 0) return dos_access_denied;
     done = uint16_t(put);
     f->position += done;
-    charge(m, f->drive, std::max<int64_t>(0, int64_t(f->position) - size));
+    charge(m, f->drive, size, std::max<int64_t>(size, int64_t(f->position)));
     return 0;
 }
 
@@ -373,6 +396,19 @@ uint16_t seek_file(Handle handle, uint32_t position) {
     OpenFile* f = file_of(machine(), handle);
     if (!f) return dos_invalid_handle;
     f->position = position;
+    return 0;
+}
+
+uint16_t delete_file(const char* path) {
+    Machine& m = machine();
+    Target t;
+    if (uint16_t e = locate(m, path, t)) return e;
+    if (t.path.wildcard || !t.exists) return dos_file_not_found;
+    if (t.is_dir || host_read_only(t.host_path())) return dos_access_denied;
+    struct stat st;
+    const int64_t size = stat(t.host_path().c_str(), &st) == 0 ? int64_t(st.st_size) : 0;
+    if (unlink(t.host_path().c_str()) != 0) return host_error(errno);
+    charge(m, t.path.drive, size, 0);
     return 0;
 }
 

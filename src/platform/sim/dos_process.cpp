@@ -23,6 +23,15 @@ uint16_t allocate_paragraphs(uint16_t paragraphs, uint16_t& seg) {
     return 0;
 }
 
+uint16_t allocate_up_to(uint16_t paragraphs, uint16_t& seg, uint16_t& got) {
+    sim::Machine& m = sim::machine();
+    const uint32_t free = sim::memory_top - uint32_t(m.next_free_segment);
+    got = uint16_t(free < paragraphs ? free : paragraphs);
+    const uint16_t err = got ? allocate_paragraphs(got, seg) : 8;
+    if (err) got = seg = 0;
+    return err;
+}
+
 // Memory is handed out upward, so only the space above the highest live
 // block is taken back; that is enough for blocks used and freed in turn.
 uint16_t free_paragraphs(uint16_t seg) {

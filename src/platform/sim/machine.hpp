@@ -90,7 +90,8 @@ struct Machine {
     // DOS.
     std::map<char, std::string> host_root; // drive -> host folder
     std::map<char, std::string> current;   // drive -> "WORK\\SUB" ("" = root)
-    std::map<char, int64_t> free_left;     // drives with a space limit
+    std::map<char, int64_t> free_clusters; // drives with a space limit
+    std::map<char, uint32_t> cluster_size; // bytes per cluster of every drive
     char current_drive = 'C';
     std::vector<std::unique_ptr<OpenFile>> handles; // index = DOS handle
     uint16_t next_free_segment = psp_seg + program_paragraphs;

@@ -33,6 +33,12 @@ void far_write(uint16_t seg, uint16_t off, const void* src, uint16_t n) {
         *sim::linear(m, seg, uint16_t(off + i)) = in[i];
 }
 
+void far_fill(uint16_t seg, uint16_t off, uint8_t value, uint16_t n) {
+    sim::Machine& m = sim::machine();
+    for (uint16_t i = 0; i < n; ++i)
+        *sim::linear(m, seg, uint16_t(off + i)) = value;
+}
+
 uint8_t peek_linear(uint16_t seg, uint32_t off) {
     return sim::machine().memory[((uint32_t(seg) << 4) + off) & 0xFFFFF];
 }

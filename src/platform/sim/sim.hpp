@@ -40,6 +40,9 @@ struct Config {
     std::vector<Event> input;
     double max_seconds = 600;
     std::map<char, uint64_t> free_bytes; // per-drive free space limit (absent: unlimited)
+    // Per-drive allocation unit (absent: 2,048 bytes). As on DOS, a file
+    // takes whole clusters and free space is whole free clusters.
+    std::map<char, uint32_t> cluster_bytes;
     // Time of day at reset, seconds since midnight. The tick count is
     // start x 1193180 / 65536 (18.2065 a second), wrapping at midnight.
     double start_time = 36000;

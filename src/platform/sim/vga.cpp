@@ -100,6 +100,19 @@ void vga_line_pixels(int x, int y, int count, int sy, bool x_major, uint32_t err
     }
 }
 
+void vga_glyph_rows(int x, int y, int r0, int r1, const char* text, uint16_t n, uint16_t font_seg,
+                    const uint32_t* glyph_offsets, uint8_t color) {
+    sim::Machine& m = sim::machine();
+    for (uint16_t i = 0; i < n; ++i)
+        for (int r = r0; r <= r1; ++r) {
+            uint32_t at = (uint32_t(font_seg) << 4) + glyph_offsets[uint8_t(text[i])] + uint32_t(r);
+            uint8_t bits = m.memory[at & 0xFFFFF];
+            for (int k = 0; k < 8; ++k)
+                if ((bits & (0x80 >> k)) && x + 8 * i + k >= 0 && x + 8 * i + k < screen_width)
+                    vga_write_pixel(x + 8 * i + k, y + r, color);
+        }
+}
+
 void vga_rect_to_far(int plane, uint16_t vga_off, uint16_t n, uint16_t rows, uint16_t seg,
                      uint16_t off) {
     for (uint16_t r = 0; r < rows; ++r)

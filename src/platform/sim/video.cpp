@@ -9,11 +9,16 @@
 
 #include <string.h>
 
+#include <string>
+
+#include "../text_cells.hpp"
 #include "machine.hpp"
 
 namespace sim {
 
 namespace {
+
+namespace tc = platform::text_cells;
 
 const uint8_t default_palette[17] = {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x14, 0x07, 0x38,
                                      0x39, 0x3A, 0x3B, 0x3C, 0x3D, 0x3E, 0x3F, 0x00};
@@ -34,26 +39,6 @@ void sync_cursor(Machine& m) {
     *linear(m, bda_segment, bda_cursor + 1) = uint8_t(m.cursor_row);
 }
 
-// One pixel as the BIOS writes it through Set/Reset: bit 7 of the colour
-// selects the exclusive-or function. The byte is (y x 640 + x) / 8, so a
-// cell past column 80 lands at the start of the next pixel row, as in
-// DOSBox; nothing is written past the 64 KiB of a plane.
-void bios_pixel(Machine& m, int x, int y, uint8_t color) {
-    uint32_t i = (uint32_t(y) * 640 + uint32_t(x)) >> 3;
-    if (i >= 65536) return;
-    uint8_t bit = uint8_t(0x80 >> (x & 7));
-    for (int p = 0; p < 4; ++p) {
-        bool on = (color >> p) & 1;
-        if (color & 0x80) {
-            if (on) m.planes[p][i] ^= bit;
-        } else if (on) {
-            m.planes[p][i] |= bit;
-        } else {
-            m.planes[p][i] &= uint8_t(~bit);
-        }
-    }
-}
-
 void write_cell(Machine& m, int row, int col, uint8_t ch, uint8_t attr) {
     if (!graphics(m)) {
         if (row < 0 || row >= text_rows || col < 0 || col >= text_columns) return;
@@ -63,10 +48,12 @@ void write_cell(Machine& m, int row, int col, uint8_t ch, uint8_t attr) {
         return;
     }
     const uint8_t* glyph = linear(m, font_segment, uint16_t(m.config.font_offset + ch * 16));
-    uint8_t back = attr & 0x80;
-    for (int r = 0; r < 16; ++r)
-        for (int k = 0; k < 8; ++k)
-            bios_pixel(m, col * 8 + k, row * 16 + r, (glyph[r] & (0x80 >> k)) ? attr : back);
+    for (int r = 0; r < tc::glyph_rows; ++r) {
+        uint32_t i = tc::cell_byte(row, col, r);
+        if (i >= sizeof m.planes[0]) return; // later rows lie further on
+        for (int p = 0; p < 4; ++p)
+            m.planes[p][i] = tc::cell_plane_byte(m.planes[p][i], glyph[r], attr, p);
+    }
 }
 
 // Moves the whole screen up one text row; the new bottom row is blank in
@@ -97,33 +84,15 @@ void advance_line(Machine& m, uint8_t fill) {
     }
 }
 
-// INT 10h AH=0Eh as the write-string service uses it: bell, backspace,
-// carriage return and line feed act, every other byte (tab too) is drawn.
+// INT 10h AH=0Eh as the write-string service uses it (text_cells.hpp).
 void teletype(Machine& m, uint8_t ch, uint8_t attr) {
-    switch (ch) {
-    case 7:
-        break;
-    case 8:
-        if (m.cursor_col > 0) --m.cursor_col;
-        break;
-    case '\r':
-        m.cursor_col = 0;
-        break;
-    case '\n':
-        ++m.cursor_row;
-        break;
-    default:
-        write_cell(m, m.cursor_row, m.cursor_col, ch, attr);
-        ++m.cursor_col;
-    }
-    if (m.cursor_col == text_columns) {
-        m.cursor_col = 0;
-        ++m.cursor_row;
-    }
-    if (m.cursor_row == rows_of(m)) {
-        scroll_up(m, graphics(m) ? 0 : 0x07);
-        --m.cursor_row;
-    }
+    tc::Cursor c{m.cursor_row, m.cursor_col};
+    const tc::Cursor at = c;
+    const uint8_t what = tc::step(c, ch, rows_of(m));
+    if (what & tc::step_draw) write_cell(m, at.row, at.col, ch, attr);
+    m.cursor_row = c.row;
+    m.cursor_col = c.col;
+    if (what & tc::step_scroll) scroll_up(m, graphics(m) ? 0 : 0x07);
 }
 
 } // namespace
@@ -197,6 +166,13 @@ void bios_write_string(uint8_t row, uint8_t column, uint8_t attribute, const cha
         sim::teletype(m, uint8_t(text[i]), attribute);
     m.cursor_row = old_row;
     m.cursor_col = old_col;
+}
+
+void write_cells(uint8_t row, uint8_t column, uint8_t fc, uint8_t bc, const char* text,
+                 uint16_t n) {
+    const std::string blocks(n, char(219));
+    bios_write_string(row, column, bc, blocks.data(), n);
+    bios_write_string(row, column, uint8_t(0x80 + ((bc ^ fc) & 0x7F)), text, n);
 }
 
 void set_palette_registers(const uint8_t regs[17]) {

@@ -61,6 +61,9 @@ void scene_program(StageHook after_stage) {
     kvx::screen_file_restore();
     finish_stage(2, "DONE2.TXT", after_stage);
 
+    draw_text_scene();
+    finish_stage(3, "DONE3.TXT", after_stage);
+
     platform::end_program(platform::EndKind::quit, 0);
 }
 

@@ -178,6 +178,13 @@ void check_files() {
 
     check_eq(open_file("NOSUCH.DAT", open_read, h), 2, "open_file missing: 2");
     check_eq(open_file("NODIR\\X.DAT", open_read, h), 3, "open_file missing path: 3");
+
+    create_file("GONE.DAT", h);
+    write_file(h, buf, 100, done);
+    close_file(h);
+    check_eq(delete_file("GONE.DAT"), 0, "delete_file");
+    check_eq(open_file("GONE.DAT", open_read, h), 2, "open_file after delete_file: 2");
+    check_eq(delete_file("GONE.DAT"), 2, "delete_file missing: 2");
 }
 
 void check_dirs() {
@@ -243,6 +250,17 @@ void check_memory() {
     far_seg = seg;
     uint16_t none = 0;
     check_eq(allocate_paragraphs(0xFFFF, none), 8, "allocate_paragraphs too much: 8");
+    uint16_t rest = 0, got = 0;
+    check_eq(allocate_up_to(0xFFFF, rest, got), 0, "allocate_up_to takes the largest block");
+    check(got > 0x1000 && rest > seg, "allocate_up_to size and place");
+    check_eq(free_paragraphs(rest), 0, "free_paragraphs");
+
+    poke(seg, 0x1F, 0);
+    poke(seg, 0x25, 0);
+    far_fill(seg, 0x20, 0xC3, 5);
+    check(peek(seg, 0x1F) != 0xC3 && peek(seg, 0x20) == 0xC3 && peek(seg, 0x24) == 0xC3 &&
+              peek(seg, 0x25) != 0xC3,
+          "far_fill");
 
     poke(seg, 5, 0xA5);
     poke(seg, 6, 0x5A);
@@ -781,6 +799,34 @@ void check_vga() {
         }
     check(glyphs, "bios_write_string with the exclusive-or attribute");
     check(registers_default(), "registers after bios_write_string");
+
+    // The same cells drawn straight into display memory, and glyphs at a
+    // pixel off the byte grid over a filled band: the font's pixels, and
+    // the adapter left as the BIOS expects it, Color Don't Care too.
+    auto glyphs_at = [&](int x0, int y0, uint8_t fc, uint8_t bc) {
+        bool same = true;
+        for (int r = 0; r < 16; ++r)
+            for (int i = 0; i < 2; ++i) {
+                uint8_t row = peek_linear(fseg, foff + 16u * uint8_t("Ag"[i]) + r);
+                for (int k = 0; k < 8; ++k)
+                    same = same && vga_read_pixel(x0 + 8 * i + k, y0 + r) ==
+                                       ((row & (0x80 >> k)) ? fc : bc);
+            }
+        return same;
+    };
+    auto adapter_as_bios_left_it = [&] {
+        return registers_default() && (gc_read(7) & 0x0F) == 0x0F;
+    };
+    write_cells(2, 10, 14, 1, "Ag", 2);
+    check(glyphs_at(80, 32, 14, 1), "write_cells");
+    check(adapter_as_bios_left_it(), "registers after write_cells");
+    static uint32_t glyph_offsets[256];
+    for (uint16_t c = 0; c < 256; ++c)
+        glyph_offsets[c] = foff + 16u * c;
+    vga_fill_rect(80, 48, 100, 63, 5);
+    vga_glyph_rows(83, 48, 0, 15, "Ag", 2, fseg, glyph_offsets, 11);
+    check(glyphs_at(83, 48, 11, 5), "vga_glyph_rows");
+    check(adapter_as_bios_left_it(), "registers after vga_glyph_rows");
     uint32_t changes = 0;
     bool last = vga_in_retrace();
     for (uint32_t i = 0; i < 200000u && changes < 4; ++i) {

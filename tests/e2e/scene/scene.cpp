@@ -6,6 +6,7 @@
 #include "menuscreen/boxes.hpp"
 #include "platform/dos.hpp"
 #include "platform/graphics.hpp"
+#include "platform/video.hpp"
 
 namespace {
 
@@ -148,4 +149,47 @@ void draw_scene() {
     kvx::greybox(5, 20, 14, 2);
     buttons();
     text();
+}
+
+// Graphics text against the video BIOS: cells drawn straight into display
+// memory must match the write-string service's pixels, wrap where it
+// wraps, and leave the adapter so that the BIOS draws right after them.
+void draw_text_scene() {
+    platform::clear_screen();
+    // Lines under everything: a cell must repaint all of its pixels.
+    for (int x = -480; x < 640; x += 9)
+        platform::draw_line(x, 0, x + 479, 479, uint8_t(1 + (x & 15) % 15));
+    // Every foreground on every background.
+    for (int bc = 0; bc < 16; ++bc)
+        for (int fc = 0; fc < 16; ++fc)
+            cells(bc + 1, 1 + 5 * fc, uint8_t(fc), uint8_t(bc), "Ag\xB1");
+    // Codes 0..255 from the font, glyph pixels only, over two colours;
+    // on byte boundaries and three pixels off them.
+    platform::draw_filled_box(0, 272, 639, 303, 5);
+    platform::draw_filled_box(0, 304, 639, 351, 10);
+    char codes[64];
+    for (int line = 0; line < 4; ++line) {
+        for (int i = 0; i < 64; ++i)
+            codes[i] = char(64 * line + i);
+        kvx::printfont(int16_t(line < 2 ? 64 : 67), int16_t(274 + 19 * line), codes, 64,
+                       uint8_t(line < 2 ? 15 : 0));
+    }
+    // Wrapping after column 80 to column 1 of the next row.
+    cells(23, 70, 14, 1, "wraps at column 80..");
+    cells(24, 75, 0, 7, "ABCDEF");
+    // Bytes below 14 are left to the BIOS, after some cells were drawn
+    // directly, also on the next row after the wrap.
+    cells(25, 30, 15, 4, "low \x01\x02\x0C bytes");
+    cells(26, 75, 14, 5, "wrap then \x03");
+    // The BIOS right after direct text: replace and exclusive-or forms, on
+    // the same cells and beside them.
+    cells(27, 10, 15, 1, "direct then BIOS");
+    platform::bios_write_string(26, 13, 0x0E, "bios", 4);
+    platform::bios_write_string(26, 20, 0x8C, "xor", 3);
+    cells(27, 40, 2, 6, "x");
+    platform::bios_write_string(26, 40, 0x0B, "next", 4);
+    // Cells on the last row up to the cell before the last.
+    cells(30, 1, 9, 8,
+          "last row .................................................................. end");
+    text_at(600, 466, "over", 15);
 }
