@@ -4,9 +4,15 @@ set(DOS_CXX "${CMAKE_CXX_COMPILER}" CACHE FILEPATH "g++ used with -m16 for the D
 set(DOS_FLAGS -m16 -march=i386 -Os -ffreestanding -fno-exceptions -fno-rtti
     -fno-asynchronous-unwind-tables -fno-pic -fno-pie -fno-stack-protector
     -fno-threadsafe-statics -fno-use-cxa-atexit -mpreferred-stack-boundary=2
-    -mno-mmx -mno-sse -ffunction-sections -fdata-sections -std=gnu++17 -flto
+    -mno-mmx -mno-sse -mgeneral-regs-only -ffunction-sections -fdata-sections -std=gnu++17 -flto
     -Wall -Wextra -DKVX_DOS=1 -DKVX_VERSION="${PROJECT_VERSION}")
 set(DOS_LINKER_SCRIPT "${PROJECT_SOURCE_DIR}/src/platform/dos/com.ld")
+# Linked as ELF, then flattened: ld drops unused sections only when its
+# output is ELF, and without that every program carries the whole core.
+set(DOS_LINK_FLAGS -m16 -nostdlib -static -fno-pie -no-pie
+    -Wl,--gc-sections -Wl,--oformat=elf32-i386 -Wl,-z,noexecstack
+    -Wl,--no-warn-rwx-segments -Wl,--build-id=none -Wl,--orphan-handling=error
+    -Wl,-T,${DOS_LINKER_SCRIPT})
 
 # dos_object(<out-var> <source>): one object per source, shared by programs.
 function(dos_object out src)
@@ -41,14 +47,10 @@ function(add_dos_program name)
   set(out "${CMAKE_BINARY_DIR}/dos/${name}")
   add_custom_command(OUTPUT "${out}"
     COMMAND ${CMAKE_COMMAND} -E make_directory "${CMAKE_BINARY_DIR}/dos"
-    # Linked as ELF, then flattened: ld drops unused sections only when its
-    # output is ELF, and without that every program carries the whole core.
-    # Optimised as one unit at the link (-flto): calls across files are
-    # inlined or given register arguments, and what no caller needs goes.
-    COMMAND "${DOS_CXX}" ${DOS_FLAGS} -nostdlib -static -fno-pie -no-pie
-            -Wl,--gc-sections -Wl,--oformat=elf32-i386 -Wl,-z,noexecstack
-            -Wl,--no-warn-rwx-segments -Wl,--build-id=none -Wl,-T,${DOS_LINKER_SCRIPT}
-            -Wl,-Map,${out}.map -o "${out}.elf" ${objs}
+    # Optimised as one unit at the link (-flto, so the compile flags come
+    # too): calls across files are inlined or given register arguments, and
+    # what no caller needs goes.
+    COMMAND "${DOS_CXX}" ${DOS_FLAGS} ${DOS_LINK_FLAGS} -Wl,-Map,${out}.map -o "${out}.elf" ${objs}
     COMMAND "${CMAKE_OBJCOPY}" -O binary "${out}.elf" "${out}"
     COMMAND ${CMAKE_COMMAND} -DCOM=${out} -DELF=${out}.elf -DNM=${CMAKE_NM}
             -P "${PROJECT_SOURCE_DIR}/cmake/com_size.cmake"
@@ -58,3 +60,24 @@ function(add_dos_program name)
   string(REPLACE "." "_" target "dos_${name}")
   add_custom_target(${target} ALL DEPENDS "${out}")
 endfunction()
+
+# The guards of the DOS build: each program in tests/dos_guards must fail to
+# build with the DOS flags and link, for the reason its pattern names.
+if(KVX_TESTS)
+  foreach(guard "uses_double|undefined reference to `__[a-z]+df"
+                "orphan_section|unplaced orphan section `.stray'"
+                "needs_got|GOT, PLT or relocation entries")
+    string(REPLACE "|" ";" parts "${guard}")
+    list(GET parts 0 name)
+    list(GET parts 1 pattern)
+    set(extra)
+    if(name STREQUAL "needs_got")
+      set(extra -fpic)
+    endif()
+    add_test(NAME DosBuildGuards.${name}
+      COMMAND "${DOS_CXX}" ${DOS_FLAGS} ${DOS_LINK_FLAGS} ${extra}
+              "${PROJECT_SOURCE_DIR}/tests/dos_guards/${name}.cpp"
+              -o "${CMAKE_BINARY_DIR}/dos-guard-${name}.elf")
+    set_tests_properties(DosBuildGuards.${name} PROPERTIES PASS_REGULAR_EXPRESSION "${pattern}")
+  endforeach()
+endif()

@@ -168,6 +168,42 @@ TEST_F(Launch, WithoutTempUsesKvxdataInTheRoot) {
     }
 }
 
+// DOS itself refuses to make "C:\TMP\" or "C:" current; the program takes
+// them as their writers meant them.
+TEST_F(Launch, DirectoriesAsDosUsersWriteThem) {
+    struct Case {
+        const char* temp;
+        const char* korvanix; // nullptr: unset
+        const char* batch_file;
+        const char* temp_line; // as written after "CD "
+        const char* return_line;
+        const char* cwd;
+    };
+    const Case cases[] = {
+        {"C:\\TMP\\", nullptr, "TMP\\BATCH1.BAT", "C:\\TMP", "C:\\MENU", "C:\\TMP"},
+        {"\\TMP\\\\", "C:\\WORK\\", "TMP\\BATCH1.BAT", "\\TMP", "C:\\WORK", "C:\\TMP"},
+        // A bare drive: its current directory, the program's own by then.
+        {"C:", "c:", "MENU\\BATCH1.BAT", "C:\\MENU", "c:\\MENU", "C:\\MENU"},
+        // Roots keep their backslash.
+        {"C:\\", "\\", "BATCH1.BAT", "C:\\", "\\", "C:\\"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.temp);
+        std::error_code ignored;
+        std::filesystem::remove(drive.find_dos(c.batch_file), ignored);
+        sim::Config config = quick(" /SKIP.TITLE /NoWriteDir");
+        config.env = {{"TEMP", c.temp}};
+        if (c.korvanix) config.env.push_back({"KORVANIX", c.korvanix});
+        const sim::Result r = run_program(config);
+        ASSERT_EQ(r.end, sim::Result::launch) << sim::describe(r);
+        EXPECT_EQ(drive.read_dos(c.batch_file),
+                  batch(c.temp_line, "CD \\EDIT\r\nEDIT.EXE\r\n", c.return_line,
+                        "KORVANIX Menu.dat /SKIP.TITLE /NoWriteDir"));
+        EXPECT_EQ(r.cwd.at('C'), c.cwd);
+        EXPECT_EQ(r.keyboard, "batch1.bat\r");
+    }
+}
+
 TEST_F(Launch, ProgramInTheRoot) {
     drive.write("MENU.DAT", menu_with("go "));
     sim::Config config = quick();

@@ -90,6 +90,7 @@ struct Failure {
     const char* menu;
     const char* content; // null: no file
     int error;
+    const char* message = nullptr; // the report's text, when it names a line
 };
 
 class MenuFileFailure : public MenuFromDisk, public testing::WithParamInterface<Failure> {};
@@ -101,15 +102,26 @@ TEST_P(MenuFileFailure, StopsWithTheErrorNumber) {
     EXPECT_EQ(r.end, sim::Result::error);
     EXPECT_EQ(r.error_number, f.error) << r.error_message;
     EXPECT_EQ(r.errorlevel, f.error);
+    if (f.message) {
+        EXPECT_EQ(r.error_message, f.message);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, MenuFileFailure,
     testing::Values(Failure{"missing_file", "C:\\MENUS", "OTHER.DAT", "x", 53},
                     Failure{"missing_directory", "C:\\NOWHERE", "MENU.DAT", nullptr, 76},
-                    Failure{"empty_file", "C:\\MENUS", "MENU.DAT", "", 62},
-                    Failure{"title_only", "C:\\MENUS", "MENU.DAT", "Title\r\n", 62},
-                    Failure{"ends_after_name", "C:\\MENUS", "MENU.DAT", "T\r\nA\r\na\r\nB\r\n", 62},
+                    Failure{"empty_file", "C:\\MENUS", "MENU.DAT", "", 62,
+                            "Input past end of the menu file at line 1: C:\\MENUS\\MENU.DAT"},
+                    Failure{"title_only", "C:\\MENUS", "MENU.DAT", "Title\r\n", 62,
+                            "Input past end of the menu file at line 2: C:\\MENUS\\MENU.DAT"},
+                    Failure{"ends_after_name", "C:\\MENUS", "MENU.DAT", "T\r\nA\r\na\r\nB\r\n", 62,
+                            "Input past end of the menu file at line 5 (the record that starts "
+                            "at line 4): C:\\MENUS\\MENU.DAT"},
+                    // LF alone ends a line for the count, as in an editor, not
+                    // for the reader: the title takes the whole file.
+                    Failure{"lf_line_ends", "C:\\MENUS", "MENU.DAT", "T\nA\na b\n", 62,
+                            "Input past end of the menu file at line 4: C:\\MENUS\\MENU.DAT"},
                     Failure{"ctrl_z_first", "C:\\MENUS", "MENU.DAT", "\x1aT\r\n\r\n", 62}),
     [](const testing::TestParamInfo<Failure>& info) { return std::string(info.param.label); });
 
@@ -120,8 +132,10 @@ TEST_F(MenuFromDisk, FieldsTooLargeForTheLargestPool) {
     drive.write("MENU.DAT", data);
     sim::Result r = load("C:", "MENU.DAT");
     EXPECT_EQ(r.end, sim::Result::error);
-    EXPECT_EQ(r.error_number, kvx::error_out_of_memory);
-    EXPECT_NE(r.error_message.find("needs 67575 bytes"), std::string::npos) << r.error_message;
+    EXPECT_EQ(r.error_number, kvx::error_out_of_memory) << r.error_message;
+    // 65,520 bytes hold 72 fields of 901 bytes; the 73rd starts at line 146.
+    EXPECT_EQ(r.error_message, "The command fields do not fit in memory from the record that "
+                               "starts at line 146, the menu needs 67575 bytes: C:\\MENU.DAT");
 }
 
 } // namespace

@@ -24,6 +24,7 @@ TEST(Mouse, WithoutADriverNothingIsRequested) {
     kvx::show_mouse();
     EXPECT_EQ(kvx::g.mouseon, 0);
     kvx::hide_mouse();
+    kvx::fit_mouse_to_screen();
     int16_t buttons = 7, x = 123, y = 45;
     kvx::mouse(buttons, x, y);
     EXPECT_EQ(buttons, 0);

@@ -55,7 +55,7 @@ void write_launch() {
     unsigned length = 0;
     const TextRef field = command_field(g.horz, g.vert, length);
 
-    if (!environment_value("TEMP", g.temp)) {
+    if (!directory_value("TEMP", g.temp)) {
         uint8_t attributes = 0;
         if (platform::find_first(scratch_dir, platform::attr_directory, attributes) != 0) {
             const uint16_t err = platform::make_dir(scratch_dir);

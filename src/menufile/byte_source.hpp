@@ -17,6 +17,10 @@ struct ByteSource {
     void (*refill)(ByteSource& source) = nullptr;
     void* context = nullptr;
     bool ended = false;
+    // Line of the next byte, from 1, as editors count: CR LF, a lone CR or
+    // a lone LF each end one line. Reports name the place with it.
+    uint32_t line = 1;
+    bool after_cr = false;
 };
 
 inline ByteSource memory_source(const uint8_t* data, size_t n) {
@@ -45,7 +49,11 @@ inline int peek_byte(ByteSource& in) {
 
 // Takes the byte that peek_byte returned (nothing at the end).
 inline void skip_byte(ByteSource& in) {
-    if (!in.ended && in.next != in.end) ++in.next;
+    if (in.ended || in.next == in.end) return;
+    const uint8_t c = *in.next++;
+    const bool cr = c == '\r';
+    if (cr || (c == '\n' && !in.after_cr)) ++in.line;
+    in.after_cr = cr;
 }
 
 inline int get_byte(ByteSource& in) {

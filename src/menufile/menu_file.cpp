@@ -33,7 +33,39 @@ void refill_from_file(ByteSource& in) {
     in.end = block + done;
 }
 
+// "at line 14 (the record that starts at line 13)": where the data ran out
+// and where the record that needed more began, when that is elsewhere. For
+// fields too large, where the first that did not fit began.
+[[noreturn]] void stop_at_line(uint16_t error, const ByteSource& in, const MenuReading& reading,
+                               const char* path) {
+    static const char record[] = "the record that starts at line ";
+    const bool past_end = error == error_input_past_end;
+    PathString text;
+    text.append(past_end ? "Input past end of the menu file at line "
+                         : "The command fields do not fit in memory from ");
+    if (!past_end) text.append(record);
+    append_number(text, past_end ? in.line : reading.record_line);
+    if (past_end && reading.record_line != in.line) {
+        text.append(" (");
+        text.append(record);
+        append_number(text, reading.record_line);
+        text.push(')');
+    }
+    if (!past_end) {
+        text.append(", the menu needs ");
+        append_number(text, g.command_bytes_needed);
+        text.append(" bytes");
+    }
+    fail(error, text.c_str(), path);
+}
+
 } // namespace
+
+void allocate_command_pool() {
+    uint16_t paragraphs = 0;
+    platform::allocate_up_to(command_pool_size / 16, g.command_segment, paragraphs);
+    g.command_pool_bytes = static_cast<uint16_t>(paragraphs * 16u);
+}
 
 void getmenus() {
     // The menu name may carry the blank a menu-switch item leaves on it.
@@ -52,16 +84,10 @@ void getmenus() {
     ByteSource in;
     in.refill = refill_from_file;
     in.context = &file;
-    uint16_t error = parse_menu(in);
+    MenuReading reading;
+    uint16_t error = parse_menu(in, &reading);
     platform::close_file(file.handle);
-    if (error == error_input_past_end) fail(error, "Input past end of the menu file", path.c_str());
-    if (error) {
-        FixedString<80> what;
-        what.append("The command fields do not fit in memory, the menu needs ");
-        append_number(what, g.command_bytes_needed);
-        what.append(" bytes");
-        fail(error, what.c_str(), path.c_str());
-    }
+    if (error) stop_at_line(error, in, reading, path.c_str());
 }
 
 namespace {

@@ -12,6 +12,10 @@ void getmenus();
 // The pixel rectangle of every named cell, from xpos and vertpos.
 void vertboxes();
 
+// Takes the command pool from DOS: as much as it has, up to
+// command_pool_size; a menu that needs more is refused when it loads.
+void allocate_command_pool();
+
 // The command field of cell (column, row) as loaded, with its appended
 // blank, read from the pool; length receives its length (0 for a cell
 // outside the grid).

@@ -11,6 +11,10 @@ void initalize_mouse() {
     g.mouseinstalled = platform::mouse_reset() == 0xFFFF ? 1 : 0;
 }
 
+void fit_mouse_to_screen() {
+    if (g.mouseinstalled != 0) platform::mouse_range_whole_screen();
+}
+
 // The driver counts shows and hides; mouseon keeps the count at one level
 // however often these are called.
 void show_mouse() {

@@ -4,6 +4,7 @@
 #include "mouse/mouse.hpp"
 #include "palette/palette.hpp"
 #include "platform/graphics.hpp"
+#include "platform/input.hpp"
 #include "platform/timing.hpp"
 #include "platform/vga.hpp"
 #include "saver/bouncing_lines.hpp"
@@ -14,14 +15,29 @@ namespace kvx {
 
 namespace {
 
-// Three frames of the 60 Hz display: 20 animation frames a second.
-void wait_three_retraces() {
-    for (int i = 0; i < 3; ++i) {
-        while (platform::vga_in_retrace()) {
-        }
-        while (!platform::vga_in_retrace()) {
+// Polls until the retrace bit reads as wanted. False when a few ticks pass
+// first: a card that never toggles it (a Hercules, a broken clone) must not
+// hang the saver. The tick count is read once every 1,024 polls only, so
+// that the polling itself keeps its pace.
+bool wait_retrace_bit(bool wanted) {
+    uint32_t start = 0;
+    for (uint32_t polls = 1;; ++polls) {
+        if (platform::vga_in_retrace() == wanted) return true;
+        if ((polls & 0x3FF) == 0) {
+            const uint32_t now = platform::bios_ticks();
+            if (polls == 0x400)
+                start = now;
+            else if (now - start >= 3)
+                return false;
         }
     }
+}
+
+// Three frames of the 60 Hz display: 20 animation frames a second. Where
+// the bit does not toggle, each frame costs a few ticks instead.
+void wait_three_retraces() {
+    for (int i = 0; i < 3; ++i)
+        if (!wait_retrace_bit(false) || !wait_retrace_bit(true)) return;
 }
 
 } // namespace

@@ -42,4 +42,21 @@ bool environment_value(const char* name, PathString& value) {
     return false;
 }
 
+bool directory_value(const char* name, PathString& value) {
+    if (!environment_value(name, value)) return false;
+    while (value.len > 1 && value[value.len - 1u] == '\\' && !(value.len == 3 && value[1] == ':'))
+        value.truncate(value.len - 1u);
+    if (value.len == 2 && value[1] == ':') {
+        char path[65];
+        const uint8_t drive = static_cast<uint8_t>((value[0] | 0x20) - 'a' + 1);
+        // An unknown drive stays as written: making it current then fails
+        // with DOS's own error.
+        if (platform::get_current_dir(drive, path) == 0) {
+            value.push('\\');
+            value.append(path);
+        }
+    }
+    return true;
+}
+
 } // namespace kvx

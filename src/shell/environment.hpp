@@ -11,4 +11,10 @@ namespace kvx {
 // program rather than being cut.
 bool environment_value(const char* name, PathString& value);
 
+// The same for a variable naming a directory (TEMP, KORVANIX), taken as DOS
+// users write it: trailing backslashes are dropped unless they make a root
+// ("\\", "C:\\"), and a bare drive ("C:") stands for that drive's current
+// directory, spelt out in full so that DOS accepts it as a path.
+bool directory_value(const char* name, PathString& value);
+
 } // namespace kvx

@@ -13,6 +13,7 @@
 #include "shell/command_line.hpp"
 #include "shell/environment.hpp"
 #include "shell/errors.hpp"
+#include "shell/item_kind.hpp"
 #include "shell/last_dir.hpp"
 #include "shell/program_state.hpp"
 #include "shell/shell.hpp"
@@ -32,9 +33,7 @@ const char enter_key[] = "\r";
 void allocate_memory() {
     const uint16_t err = platform::allocate_paragraphs(display_paragraphs, g.display_segment);
     if (err) fail(error_out_of_memory, "Out of memory");
-    uint16_t paragraphs = 0;
-    platform::allocate_up_to(command_pool_size / 16, g.command_segment, paragraphs);
-    g.command_pool_bytes = static_cast<uint16_t>(paragraphs * 16u);
+    allocate_command_pool();
 }
 
 void record_start_directory() {
@@ -65,7 +64,7 @@ void enter_program_directory() {
 }
 
 void read_configuration() {
-    if (!environment_value("KORVANIX", g.directory)) g.directory.assign(g.workdir);
+    if (!directory_value("KORVANIX", g.directory)) g.directory.assign(g.workdir);
     if (!environment_value("MenuDir", g.menudirectory)) g.menudirectory.assign(g.workdir);
 }
 
@@ -98,29 +97,14 @@ bool key_is_i() {
 bool choose_item() {
     unsigned length = 0;
     const TextRef c = command_field(g.horz, g.vert, length);
-    g.blank = 0;
-    for (unsigned i = 0; i < length; ++i) {
-        if (c[i] == ' ') {
-            g.blank = static_cast<int16_t>(i + 1);
-            break;
-        }
-    }
-    // Only the blank appended at load time: a heading, not a command.
-    if (g.blank == 0 || length <= static_cast<unsigned>(g.blank)) return false;
+    const ItemChoice choice = classify_item(c, length);
+    g.blank = static_cast<int16_t>(choice.blank);
+    if (choice.kind == ItemKind::heading) return false;
+    if (choice.kind == ItemKind::launch) launch_item();
 
-    const unsigned first_length = static_cast<unsigned>(g.blank) - 1;
-    static const char switch_word[] = "KORVANIX";
-    bool is_switch = first_length == sizeof switch_word - 1;
-    for (unsigned i = 0; is_switch && i < first_length; ++i)
-        is_switch = upper_case(c[i]) == switch_word[i];
-    if (!is_switch) launch_item();
-
-    unsigned rest = static_cast<unsigned>(g.blank);
-    while (rest < length && c[rest] == ' ')
-        ++rest;
     g.menu.clear();
-    while (rest < length)
-        g.menu.push(c[rest++]);
+    for (unsigned rest = choice.target; rest < length; ++rest)
+        g.menu.push(c[rest]);
     if (g.menu.overflowed) fail(error_path_not_found, "Menu file name too long", g.menu.c_str());
     return true;
 }
@@ -140,6 +124,7 @@ void start_to_menu() {
     initalize_mouse();
     act_on_arguments();
     set_graphics_mode();
+    fit_mouse_to_screen();
     platform::clear_screen();
     platform::wait_ticks(platform::ticks_half_second, false);
     show_menu_screen();

@@ -8,6 +8,8 @@ struct TextRef {
     const void* base;
     char (*at)(const void* base, unsigned i);
     char operator[](unsigned i) const { return at(base, i); }
+    // The same text from position i on.
+    TextRef from(unsigned i) const { return TextRef{static_cast<const char*>(base) + i, at}; }
 };
 
 inline char near_char(const void* base, unsigned i) {

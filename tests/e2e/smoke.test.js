@@ -133,8 +133,9 @@ for (const engine of ["dosboxNode", "dosboxXNode"]) {
         await t.test("ending without the launch path restores mode and cursor", () => {
             const hidden = state(f["S1.TXT"]);
             assert.ok(hidden && hidden.mode === "03" && hidden.cursor & 0x2000, f["S1.TXT"]);
-            // Started with the cursor hidden, set mode 12h, ended as a quit.
-            assert.deepStrictEqual(state(f["S2.TXT"]), hidden);
+            // Started with the cursor hidden, set mode 12h, ended as a quit:
+            // the mode comes back with its normal, visible cursor.
+            assert.deepStrictEqual(state(f["S2.TXT"]), { ...hidden, cursor: 0x0607 });
             assert.ok(f["EL7.TXT"], "errorlevel 7 of end_program(quit, 7) not seen");
         });
 

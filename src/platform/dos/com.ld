@@ -33,6 +33,13 @@ SECTIONS
         . = ALIGN(2);
         __bss_end = .;
     }
+    /* Tables of dynamic or indirect linking: a tiny-model .COM has none,
+       and a non-empty one would land in the image unnoticed. Placed
+       after .bss, so that the empty ones move nothing. */
+    .unwanted (NOLOAD) : {
+        *(.got .got.*) *(.igot .igot.*) *(.plt .plt.*) *(.iplt)
+        *(.rel.*) *(.rela.*) *(.dynamic .dynsym .dynstr .interp)
+    }
     /DISCARD/ : {
         *(.comment) *(.note .note.*) *(.eh_frame .eh_frame_hdr) *(.fini_array*) *(.dtors*)
     }
@@ -40,4 +47,6 @@ SECTIONS
 
 ASSERT(__bss_end - 0x100 + __stack_reserve <= 65024,
        "the program, its data and a 6 KiB stack do not fit in a .COM (65,024 bytes)")
+ASSERT(SIZEOF(.unwanted) == 0,
+       "GOT, PLT or relocation entries in a .COM: something is built as position-independent code")
 ASSERT(__image_end - 0x100 <= 65024, "the .COM file is larger than 65,024 bytes")

@@ -87,6 +87,17 @@ void mouse_hide() {
     int33(0x0002, bx, cx, dx);
 }
 
+void mouse_range_whole_screen() {
+    asm volatile("int $0x33\n\t"
+                 "movw $8, %%ax\n\t"
+                 "xorw %%cx, %%cx\n\t"
+                 "movw $479, %%dx\n\t"
+                 "int $0x33"
+                 :
+                 : "a"(7), "c"(0), "d"(639)
+                 : "ebx", "esi", "edi", "memory", "cc");
+}
+
 void mouse_status(uint16_t& buttons, int16_t& x, int16_t& y) {
     uint16_t bx = 0, cx = 0, dx = 0;
     int33(0x0003, bx, cx, dx);

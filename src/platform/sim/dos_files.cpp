@@ -334,6 +334,7 @@ uint16_t read_file(Handle handle, void* buf, uint16_t n, uint16_t& done) {
     OpenFile* f = file_of(m, handle);
     if (!f) return dos_invalid_handle;
     if (f->fd == no_fd) return 0; // standard devices: nothing to read
+    if (uint16_t e = drive_critical_error(m, f->drive)) return e;
     if (f->mode == open_write) return dos_access_denied;
     ssize_t got = pread(f->fd, buf, n, off_t(f->position));
     if (got < 0) return dos_access_denied;
@@ -353,6 +354,7 @@ uint16_t write_file(Handle handle, const void* buf, uint16_t n, uint16_t& done) 
         return 0;
     }
     if (f->mode == open_read) return dos_access_denied;
+    if (uint16_t e = drive_critical_error(m, f->drive)) return e;
     int64_t size = file_size(f->fd);
     int64_t limit = size_limit(m, f->drive, size);
     if (n == 0) {

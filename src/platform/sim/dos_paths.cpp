@@ -95,6 +95,7 @@ uint16_t parse_dos_path(const Machine& m, const char* path, DosPath& out) {
         p += 2;
     }
     if (!m.host_root.count(out.drive)) return dos_path_not_found;
+    if (uint16_t e = drive_critical_error(m, out.drive)) return e;
 
     out.drive_only = *p == 0;
     std::vector<std::string> raw;

@@ -87,9 +87,20 @@ uint16_t mouse_reset() {
     ++m.mouse_calls;
     m.mouse_reset_done = true;
     m.mouse_counter = -1;
+    m.mouse_x_max = 639;
+    m.mouse_y_max = m.mode == mode_graphics ? 479 : 199;
     m.mouse_x = 320;
     m.mouse_y = m.mode == mode_graphics ? 240 : 100;
     return 0xFFFF;
+}
+
+void mouse_range_whole_screen() {
+    sim::Machine& m = sim::machine();
+    if (!m.config.mouse) return;
+    m.mouse_calls += 2;
+    m.mouse_x_max = 639;
+    m.mouse_y_max = 479;
+    sim::mouse_move(m, m.mouse_x, m.mouse_y);
 }
 
 void mouse_show() {

@@ -100,8 +100,7 @@ void deliver(Machine& m, const Scheduled& s) {
         ring_push(m, e.ascii, e.scan);
         break; // lost when full, as on a PC
     case Event::click: {
-        m.mouse_x = e.x;
-        m.mouse_y = e.y;
+        mouse_move(m, e.x, e.y);
         m.mouse_buttons = e.buttons;
         Event up;
         up.kind = Event::release;
@@ -109,8 +108,7 @@ void deliver(Machine& m, const Scheduled& s) {
         break;
     }
     case Event::press:
-        m.mouse_x = e.x;
-        m.mouse_y = e.y;
+        mouse_move(m, e.x, e.y);
         m.mouse_buttons = e.buttons;
         break;
     case Event::release:
@@ -137,6 +135,23 @@ void deliver_due(Machine& m) {
 Machine& machine() {
     if (!the_machine) reset(Config{});
     return *the_machine;
+}
+
+// Only the driver that keeps its reset range is held to it: the other is
+// taken to cover whatever the script points at, in any mode.
+void mouse_move(Machine& m, int x, int y) {
+    m.mouse_x = x;
+    m.mouse_y = y;
+    if (m.config.mouse_follows_mode) return;
+    m.mouse_x = std::clamp(x, 0, m.mouse_x_max);
+    m.mouse_y = std::clamp(y, 0, m.mouse_y_max);
+}
+
+uint16_t drive_critical_error(const Machine& m, char drive) {
+    auto it = m.config.drive_not_ready_from.find(drive);
+    return m.running && it != m.config.drive_not_ready_from.end() && m.now_us >= to_us(it->second)
+               ? 83
+               : 0;
 }
 
 uint32_t ticks_now(const Machine& m) {

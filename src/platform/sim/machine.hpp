@@ -84,6 +84,7 @@ struct Machine {
     bool mouse_reset_done = false;
     int mouse_counter = -1; // the driver's show counter: shown at 0
     int mouse_x = 320, mouse_y = 240;
+    int mouse_x_max = 639, mouse_y_max = 199; // the pointer's range, from 0
     uint16_t mouse_buttons = 0;
     int mouse_calls = 0;
 
@@ -123,6 +124,14 @@ void poll_tick();
 bool ring_push(Machine& m, uint8_t ascii, uint8_t scan);
 bool ring_pop(Machine& m, platform::Key& key);
 std::vector<platform::Key> ring_contents(Machine& m);
+
+// Moves the pointer to (x, y), kept within the range of a driver that does
+// not follow mode changes.
+void mouse_move(Machine& m, int x, int y);
+
+// 0 when the drive answers; 83 (fail on INT 24h) from the virtual second
+// of Config::drive_not_ready_from on.
+uint16_t drive_critical_error(const Machine& m, char drive);
 
 // Time and memory helpers.
 uint32_t ticks_now(const Machine& m);

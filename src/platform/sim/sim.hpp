@@ -36,6 +36,16 @@ struct Config {
     std::vector<std::pair<std::string, std::string>> env; // exact case, in order
     std::string command_tail; // as typed after the name, with its leading blank
     bool mouse = true;
+    // False: a driver that keeps the range of the mode it was reset in
+    // (640 x 200 in text mode) across mode sets, as some old ones do.
+    bool mouse_follows_mode = true;
+    // False: Input Status Register 1 never shows a retrace (no VGA).
+    bool vga_retrace = true;
+    // Drive letter -> virtual second from which every file call on that
+    // drive meets a critical error (a floppy taken out, a drive not ready)
+    // and, with the program's handler answering Fail, fails with DOS
+    // error 83.
+    std::map<char, double> drive_not_ready_from;
     std::string font_file; // PSF1/PSF2 (optionally gzipped) or raw 4,096 bytes; "" = default
     std::vector<Event> input;
     double max_seconds = 600;

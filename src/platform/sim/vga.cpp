@@ -149,6 +149,7 @@ void vga_far_to_plane(int plane, uint16_t seg, uint16_t off, uint16_t vga_off, u
 // frame: with polls 1 ms apart, every frame shows it exactly once.
 bool vga_in_retrace() {
     sim::poll_tick();
+    if (!sim::machine().config.vga_retrace) return false;
     int64_t us = sim::machine().now_us;
     return (us * 60) % 1000000 < 60000;
 }

@@ -116,9 +116,14 @@ void video_set_mode(Machine& m, uint8_t mode) {
     m.cursor_row = m.cursor_col = 0;
     m.cursor_visible = true;
     m.text_attribute = 0x07;
-    // The mouse driver follows mode changes and centres its pointer.
-    m.mouse_x = 320;
-    m.mouse_y = graphics(m) ? 240 : 100;
+    // A mouse driver that follows mode changes takes the new screen as its
+    // range and centres its pointer; another keeps both.
+    if (m.config.mouse_follows_mode) {
+        m.mouse_x_max = 639;
+        m.mouse_y_max = graphics(m) ? 479 : 199;
+        m.mouse_x = 320;
+        m.mouse_y = graphics(m) ? 240 : 100;
+    }
     *linear(m, bda_segment, bda_video_mode) = mode;
     *linear(m, bda_segment, bda_columns) = text_columns;
     *linear(m, bda_segment, bda_rows) = uint8_t(rows_of(m) - 1);

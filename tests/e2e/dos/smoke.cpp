@@ -243,6 +243,18 @@ void check_memory() {
     check_eq(constructed_psp, psp, "static constructors ran");
     check(peekw(psp, 0x2C) != 0, "environment segment in the PSP");
     check_eq(peekw(psp, 0), 0x20CD, "PSP starts with INT 20h");
+    // DOS starts a .COM with SP = FFFEh; every frame keeps the alignment
+    // the start-up code sets.
+    uint32_t esp;
+    asm volatile("movl %%esp, %0" : "=r"(esp));
+    check_eq(esp & 3, 0, "the stack is 4-byte aligned");
+    // The start-up code made critical errors fail the DOS call instead of
+    // asking: INT 24h points into the program and answers Fail (3).
+    check_eq(peekw(0, 0x24 * 4 + 2), code_segment(), "INT 24h handler in the program");
+    check_eq(peek(code_segment(), peekw(0, 0x24 * 4)), 0xB0, "INT 24h handler sets AL");
+    check_eq(peek(code_segment(), peekw(0, 0x24 * 4) + 1), 3, "INT 24h handler answers Fail");
+    check_eq(peekw(0, 0x23 * 4 + 2), code_segment(), "INT 23h handler in the program");
+    check_eq(peek(code_segment(), peekw(0, 0x23 * 4)), 0xCF, "INT 23h handler returns at once");
 
     uint16_t seg = 0;
     check_eq(allocate_paragraphs(4 * 2400, seg), 0, "allocate_paragraphs 150 KiB");

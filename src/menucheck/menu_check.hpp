@@ -1,0 +1,77 @@
+// The menu checker: reads a menu file through the program's own reader and
+// says, line by line, where the program will stop or do something the
+// author did not mean. Portable and heap-free: the Linux tool and the DOS
+// program both run it, each with a host that opens files and prints.
+#pragma once
+#include <stdint.h>
+
+#include "menufile/byte_source.hpp"
+#include "shell/fixed_string.hpp"
+
+namespace kvx {
+
+enum class Severity : uint8_t { error, warning, note };
+
+struct Finding {
+    const char* file;
+    uint32_t line;
+    Severity severity;
+    // May hold bytes of the menu file, which are code page 437 text.
+    const char* text;
+};
+
+struct MenuSummary {
+    const char* file;
+    uint16_t stop_error; // the error that stops the program, or 0
+    int items;
+    int columns;
+    int rows;
+    int launchable;
+    int switches;
+};
+
+// What the checker needs from the machine it runs on.
+struct CheckHost {
+    // How the fix option is spelt here, for the advice in findings.
+    const char* fix_option = "--fix";
+    // Opens a menu file for reading: the start file as named on the command
+    // line, any other by the name a switch item gives (relative to the menu
+    // directory, as the program resolves it). Sets shown to the name the
+    // findings of that file carry (valid until close_menu). Returns 0 or a
+    // DOS error code (2 not found, 3 path not found, 5 access denied).
+    virtual uint16_t open_menu(const char* /*name*/, bool /*start*/, ByteSource& /*in*/,
+                               const char*& /*shown*/) {
+        return 2;
+    }
+    virtual void close_menu() {}
+    virtual void report(const Finding&) {}
+    virtual void summary(const MenuSummary&) {}
+};
+
+struct CheckCounts {
+    int errors = 0;
+    int warnings = 0;
+    int menus = 0;
+    bool start_unreadable = false;
+};
+
+// Checks the menu file start and each menu its switch items reach, once
+// each. start_name is the name the program would be given for it (its
+// restart line carries that name).
+CheckCounts check_menus(CheckHost& host, const char* start, const char* start_name);
+
+// The exit status (errorlevel): 2 when the start file could not be read,
+// 1 for any error (or any warning when strict), else 0.
+int check_status(const CheckCounts& counts, bool strict);
+
+using FindingText = FixedString<400>;
+// "FILE:LINE: severity: text"
+void format_finding(const Finding& f, FindingText& out);
+// "FILE: 5 items, 3 columns and 2 rows used, 4 launchable, 1 switch"
+void format_summary(const MenuSummary& s, FindingText& out);
+
+// True for a DOS file name of at most 8 characters with an optional
+// extension of at most 3, in characters DOS allows.
+bool valid_dos_name(const char* name, unsigned n);
+
+} // namespace kvx

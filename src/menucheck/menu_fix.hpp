@@ -1,0 +1,24 @@
+// A copy of a menu file that the program reads the way its author meant:
+// CR LF line ends, UTF-8 letters as their code page 437 bytes, commas in
+// command fields inside double quotes. Lines are taken as an editor shows
+// them: a title, then name and command lines until an empty name line.
+#pragma once
+#include <stdint.h>
+
+#include "menucheck/menu_check.hpp"
+#include "menufile/byte_source.hpp"
+
+namespace kvx {
+
+struct FixOutput {
+    // False when the bytes could not all be written (a full disk).
+    virtual bool write(const uint8_t* /*data*/, unsigned /*n*/) { return false; }
+};
+
+// Reads all of in (Ctrl-Z bytes are copied like any other) and writes the
+// fixed copy to out. Characters that code page 437 lacks are reported as
+// errors against shown and kept as they were. False when out failed.
+bool fix_menu(ByteSource& in, FixOutput& out, CheckHost& host, const char* shown,
+              CheckCounts& counts);
+
+} // namespace kvx

@@ -1,0 +1,131 @@
+"use strict";
+// KVXCHECK.COM in DOSBox and DOSBox-X: for every fixture menu it must print
+// the findings korvanix-check prints on Linux (paths aside) and set the
+// errorlevel a batch file sees. One boot per emulator: a batch file checks
+// every fixture and leaves the output and the errorlevel in files.
+
+const { test } = require("node:test");
+const assert = require("node:assert/strict");
+const fs = require("node:fs");
+const path = require("node:path");
+const { execFileSync } = require("node:child_process");
+
+const dos = require("./lib/dos");
+const { buildDir, builtFile, dosProgram } = require("./lib/build");
+
+const fixtureDir = path.join(__dirname, "..", "menucheck", "fixtures");
+const fixtures = fs.readdirSync(fixtureDir).filter((f) => f.endsWith(".DAT")).sort();
+const base = (name) => name.replace(/\.DAT$/, "");
+
+// Code page 437 as Unicode, for comparing DOS output with the Linux tool's.
+const CP437_LOW = "\u0000\u263a\u263b\u2665\u2666\u2663\u2660\u2022\u25d8\u25cb\u25d9\u2642\u2640\u266a\u266b\u263c\u25ba\u25c4\u2195\u203c\u00b6\u00a7\u25ac\u21a8\u2191\u2193\u2192\u2190\u221f\u2194\u25b2\u25bc";
+const CP437_HIGH = "\u00c7\u00fc\u00e9\u00e2\u00e4\u00e0\u00e5\u00e7\u00ea\u00eb\u00e8\u00ef\u00ee\u00ec\u00c4\u00c5\u00c9\u00e6\u00c6\u00f4\u00f6\u00f2\u00fb\u00f9\u00ff\u00d6\u00dc\u00a2\u00a3\u00a5\u20a7\u0192\u00e1\u00ed\u00f3\u00fa\u00f1\u00d1\u00aa\u00ba\u00bf\u2310\u00ac\u00bd\u00bc\u00a1\u00ab\u00bb\u2591\u2592\u2593\u2502\u2524\u2561\u2562\u2556\u2555\u2563\u2551\u2557\u255d\u255c\u255b\u2510\u2514\u2534\u252c\u251c\u2500\u253c\u255e\u255f\u255a\u2554\u2569\u2566\u2560\u2550\u256c\u2567\u2568\u2564\u2565\u2559\u2558\u2552\u2553\u256b\u256a\u2518\u250c\u2588\u2584\u258c\u2590\u2580\u03b1\u00df\u0393\u03c0\u03a3\u03c3\u00b5\u03c4\u03a6\u0398\u03a9\u03b4\u221e\u03c6\u03b5\u2229\u2261\u00b1\u2265\u2264\u2320\u2321\u00f7\u2248\u00b0\u2219\u00b7\u221a\u207f\u00b2\u25a0\u00a0";
+const fromCp437 = (bytes) =>
+  Array.from(bytes, (b) =>
+    b === 13 || b === 10 || (b >= 32 && b < 128) ? String.fromCharCode(b) : b < 32 ? CP437_LOW[b] : CP437_HIGH[b - 128],
+  ).join("");
+
+// The Linux tool's output and status for a fixture.
+function hostCheck(args) {
+  const tool = builtFile("korvanix-check", "korvanix-check");
+  try {
+    return { out: execFileSync(tool, args, { encoding: "utf8" }), status: 0 };
+  } catch (err) {
+    if (typeof err.status !== "number") throw err;
+    return { out: err.stdout, status: err.status };
+  }
+}
+
+// Each line with the path in front of the file name dropped, and the fix
+// option as Linux spells it.
+const normalise = (text) =>
+  text
+    .split(/\r?\n/)
+    .filter((l) => l !== "")
+    .map((l) => l.replace(/^[^:]*?[\\/]([A-Z0-9]+\.DAT)/, "$1").replace(/\/FIX\b/g, "--fix"));
+
+// In DOSBox the output goes to files. DOSBox-X of the emulators package
+// aborts ("RuntimeError: null function or function signature mismatch" from
+// its WebAssembly) when a program writes to a redirected standard output:
+// seen with KVXCHECK --version alone, and never without the redirection.
+// There the output is read from the console, between markers.
+function batch(redirect) {
+  const out = (name) => (redirect ? ` > r\\${name}` : "");
+  return [
+    "@echo off",
+    ...fixtures.flatMap((f) => [
+      `echo ==${base(f)}==`,
+      `kvxcheck m\\${f}${out(`${base(f)}.out`)}`,
+      `if errorlevel 1 echo 1 > r\\${base(f)}.e1`,
+      `if errorlevel 2 echo 2 > r\\${base(f)}.e2`,
+    ]),
+    "echo ==END==",
+    `kvxcheck /strict m\\heading.dat${out("strict.out")}`,
+    "if errorlevel 1 echo strict > r\\strict.el",
+    `kvxcheck /fix r\\comma.fix m\\comma.dat${out("fix.out")}`,
+    `kvxcheck m\\nothing.dat${out("nothing.out")}`,
+    "if errorlevel 2 echo 2 > r\\nothing.el",
+    `kvxcheck /bogus${out("usage.out")}`,
+    "if errorlevel 2 echo 2 > r\\usage.el",
+    "echo done > r\\done.txt",
+  ].join("\r\n") + "\r\n";
+}
+
+// What the console showed between ==NAME== and the next marker.
+function consoleSection(console, name) {
+  const start = console.indexOf(`==${name}==`);
+  if (start < 0) return null;
+  const from = start + name.length + 4;
+  const end = console.indexOf("==", from);
+  return console.slice(from, end < 0 ? undefined : end);
+}
+
+// The console log drops code page 437 bytes: compare the ASCII only.
+// DOSBox-X also copies redirected output there: the errorlevel echoes.
+const ascii = (lines) => lines.filter((l) => !/^[12] ?$/.test(l)).map((l) => l.replace(/[^\x20-\x7e]+/g, ""));
+
+for (const emulator of dos.EMULATOR_NAMES) {
+  test(`KVXCHECK.COM in ${emulator} agrees with korvanix-check`, async () => {
+    const redirect = emulator === "dosbox";
+    // R holds the results; a file in it makes the emulator create it.
+    const files = { "KVXCHECK.COM": dosProgram("KVXCHECK.COM"), "CHECKALL.BAT": batch(redirect), "R/KEEP.TXT": "" };
+    for (const f of fixtures) files[`M/${f}`] = fs.readFileSync(path.join(fixtureDir, f));
+    const machine = await dos.startMachine({ emulator, files, autoexec: ["mount c .", "c:", "CHECKALL.BAT"] });
+    try {
+      await machine.waitForFile("R/DONE.TXT", 120000);
+      const text = async (name) => Buffer.from(await machine.readFile(name)).toString("latin1");
+      // Both shells open a redirection even when the IF is false, so the
+      // level is the highest file that holds something.
+      const said = async (name) => (await machine.findFile(name)) !== null && (await text(name)).trim() !== "";
+      const errorlevel = async (b) => ((await said(`R/${b}.E2`)) ? 2 : (await said(`R/${b}.E1`)) ? 1 : 0);
+      const console = machine.consoleTail(1e7);
+      for (const f of fixtures) {
+        const host = hostCheck([path.join(fixtureDir, f)]);
+        if (redirect) {
+          const out = fromCp437(await machine.readFile(`R/${base(f)}.OUT`));
+          assert.deepEqual(normalise(out), normalise(host.out), `${emulator}: findings for ${f}`);
+        } else {
+          const out = consoleSection(console, base(f));
+          assert.ok(out !== null, `${emulator}: no console output for ${f}`);
+          assert.deepEqual(ascii(normalise(out)), ascii(normalise(host.out)), `${emulator}: findings for ${f}`);
+        }
+        assert.equal(await errorlevel(base(f)), host.status, `${emulator}: errorlevel for ${f}`);
+      }
+      assert.ok(await said("R/STRICT.EL"), "/STRICT with a warning gives errorlevel 1");
+      assert.ok(await said("R/NOTHING.EL"), "a missing menu file gives errorlevel 2");
+      if (redirect) {
+        assert.match(await text("R/NOTHING.OUT"), /^m\\nothing\.dat: error: cannot read the menu file \(DOS error 2\)\r\n$/);
+      } else {
+        assert.match(console, /m\\nothing\.dat: error: cannot read the menu file \(DOS error 2\)\r\n/);
+      }
+      assert.ok(await said("R/USAGE.EL"), "bad usage gives errorlevel 2");
+      // The fixed copy is the Linux tool's, byte for byte.
+      const fixed = path.join(buildDir, "check-e2e-comma.dat");
+      hostCheck(["--fix", fixed, path.join(fixtureDir, "COMMA.DAT")]);
+      assert.deepEqual(Buffer.from(await machine.readFile("R/COMMA.FIX")), fs.readFileSync(fixed));
+      fs.rmSync(fixed);
+    } finally {
+      await machine.exit();
+    }
+  });
+}
