@@ -6,6 +6,7 @@
 
 #include "platform/sim/sim.hpp"
 #include "shell/main_flow.hpp"
+#include "sim_check.hpp"
 #include "sim_options.hpp"
 
 int main(int argc, char** argv) {
@@ -23,7 +24,10 @@ int main(int argc, char** argv) {
         fputs(sim_usage(), stdout);
         return 0;
     }
+    int status = 0;
     try {
+        // Findings go to standard error: standard output is the run's report.
+        if (options.check && check_first_menu(options.config, stderr) != 0) status = 1;
         sim::reset(options.config);
         sim::Result result = sim::run([] { kvx::korvanix_main(); });
         fputs(sim::describe(result).c_str(), stdout);
@@ -38,5 +42,5 @@ int main(int argc, char** argv) {
         fprintf(stderr, "korvanix-sim: %s\n", e.what());
         return 2;
     }
-    return 0;
+    return status;
 }

@@ -56,6 +56,8 @@ const char* sim_usage() {
            "  --time HH:MM:SS       time of day at start (default 10:00:00)\n"
            "  --free L=BYTES        free space of drive L, in whole 2,048-byte clusters (a full\n"
            "                        disk)\n"
+           "  --check               check the menu file first (korvanix-check's findings on\n"
+           "                        standard error; exit status 1 when it finds errors)\n"
            "  --help, --version     this text; the version\n";
 }
 
@@ -77,6 +79,10 @@ bool parse_sim_options(const std::vector<std::string>& args, SimOptions& out, st
         }
         if (a == "--version") {
             out.version = true;
+            continue;
+        }
+        if (a == "--check") {
+            out.check = true;
             continue;
         }
         if (a == "--no-mouse") {

@@ -195,6 +195,13 @@ std::string fs_dos_folder(const Machine& m, const std::string& host_dir) {
     return "";
 }
 
+std::string host_path(const std::string& dos_path) {
+    Machine& m = machine();
+    Target t;
+    if (locate(m, dos_path.c_str(), t) || !t.exists || t.path.wildcard) return "";
+    return t.path.parts.empty() ? m.host_root[t.path.drive] : t.host_path();
+}
+
 std::string fs_current_path(const Machine& m, char drive) {
     auto it = m.current.find(drive);
     return std::string(1, drive) + ":\\" + (it == m.current.end() ? "" : it->second);

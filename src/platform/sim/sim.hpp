@@ -100,6 +100,10 @@ std::vector<uint8_t> screen_rgb(int& width, int& height);
 void write_png(const std::string& path);    // throws on failure
 std::string describe(const Result& result); // the report lines of korvanix-sim
 
+// The host path of an existing file or directory named by a DOS path on
+// the current machine, resolved as DOS would; "" when there is none.
+std::string host_path(const std::string& dos_path);
+
 // Advances virtual time; used by the polling functions of the platform.
 // Each polling call (key_available, key_read, bios_ticks, mouse_status,
 // vga_in_retrace) advances it by exactly 1 ms; nothing else does.
