@@ -192,6 +192,34 @@ TEST_F(ProgramRun, HeadingItemDoesNothing) {
     EXPECT_FALSE(drive.exists_dos("TMP\\BATCH1.BAT"));
 }
 
+// DOS refuses to overwrite a read-only file; the simulated PC takes the
+// attribute from the host's write bit, so this holds when run as root too.
+TEST_F(ProgramRun, ReadOnlyLastDirStopsWithAccessError) {
+    drive.write("MENU/LASTDIR.DAT", "C:\\OLD\r\n");
+    std::filesystem::permissions(drive.find_dos("MENU\\LASTDIR.DAT"),
+                                 std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::remove);
+    const sim::Result r = run_program(drive.config());
+    EXPECT_EQ(r.end, sim::Result::error);
+    EXPECT_EQ(r.errorlevel, 75);
+    EXPECT_EQ(drive.read_dos("MENU\\LASTDIR.DAT"), "C:\\OLD\r\n");
+}
+
+// A host menu file with a long name is invisible to DOS: the run names it
+// among the files DOS cannot see, with the folder it was looked for in.
+TEST_F(ProgramRun, HostFilesDosCannotNameAreReported) {
+    drive.write("MENU/LongNameMenu.dat", one_item_menu);
+    drive.write("MENU/.hidden", "");
+    sim::Config config = drive.config();
+    config.command_tail = " LongNameMenu.dat";
+    const sim::Result r = run_program(config);
+    EXPECT_EQ(r.errorlevel, 53);
+    ASSERT_EQ(r.unseen_files.size(), 1u);
+    EXPECT_EQ(r.unseen_files[0].dos_folder, "C:\\MENU");
+    EXPECT_EQ(std::filesystem::path(r.unseen_files[0].host_path),
+              std::filesystem::canonical(drive.root()) / "MENU" / "LongNameMenu.dat");
+}
+
 // LastDir.dat on a full disk: a new one that cannot be written is not left
 // behind; an existing one is rewritten in its own cluster.
 TEST_F(ProgramRun, LastDirOnAFullDisk) {

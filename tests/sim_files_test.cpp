@@ -262,6 +262,26 @@ TEST_F(SimFiles, FindFirstHonoursTheDirectoryAttribute) {
     }
 }
 
+// The host's owner write bit is DOS's read-only attribute, whoever runs the
+// tests (root included, for whom access() would allow every write).
+TEST_F(SimFiles, HostWriteBitIsTheReadOnlyAttribute) {
+    dir.write("c/LOCKED.TXT", "keep");
+    std::filesystem::permissions(dir.at("c/LOCKED.TXT"), std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::remove);
+    Handle h = 0;
+    EXPECT_EQ(open_file("LOCKED.TXT", open_write, h), 5);
+    EXPECT_EQ(open_file("LOCKED.TXT", open_read_write, h), 5);
+    EXPECT_EQ(create_file("LOCKED.TXT", h), 5);
+    EXPECT_EQ(delete_file("LOCKED.TXT"), 5);
+    EXPECT_EQ(read_all("LOCKED.TXT"), "keep");
+    uint8_t attr = 0;
+    ASSERT_EQ(find_first("LOCKED.TXT", 0, attr), 0);
+    EXPECT_EQ(attr, 0x21);
+    // A writable file next to it is untouched by the rule.
+    EXPECT_EQ(open_file("MENU.DAT", open_write, h), 0);
+    close_file(h);
+}
+
 // Free space is whole clusters, as on DOS: a file takes a cluster for its
 // first byte, grows inside its last cluster for nothing, and a full disk
 // gives a short count without an error.

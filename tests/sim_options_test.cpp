@@ -21,6 +21,7 @@ TEST(SimOptions, DefaultsAndEveryOption) {
     EXPECT_TRUE(o.config.mouse);
     EXPECT_EQ(o.config.max_seconds, 600);
     EXPECT_EQ(o.config.command_tail, "");
+    EXPECT_FALSE(o.check);
 
     ASSERT_TRUE(parse({"--drive",
                        "c=/tmp/c",
@@ -47,6 +48,7 @@ TEST(SimOptions, DefaultsAndEveryOption) {
                        "23:59:58",
                        "--free",
                        "D=1000",
+                       "--check",
                        "--",
                        "games.dat",
                        "/SKIP.TITLE"},
@@ -67,6 +69,7 @@ TEST(SimOptions, DefaultsAndEveryOption) {
     EXPECT_EQ(o.config.start_time, 86398);
     EXPECT_EQ(o.config.free_bytes.at('D'), 1000u);
     EXPECT_EQ(o.config.command_tail, " games.dat /SKIP.TITLE");
+    EXPECT_TRUE(o.check);
 }
 
 TEST(SimOptions, BadOptionsAreNamed) {

@@ -48,13 +48,20 @@ TEST_F(Title, ClosingLinesAndSweep) {
     EXPECT_EQ(sim::pixel(0, 240), 0); // every line of the fan crosses the centre
 }
 
-TEST_F(Title, SweepDelayEndsForEverySpeed) {
-    for (int16_t speed : {int16_t(-5), int16_t(0), int16_t(32767)}) {
+// The sweep's delay costs virtual time in proportion to the speed, so that
+// the simulated PC shows a slow title as slow: 160 lines, speed + 1 counts
+// after each.
+TEST_F(Title, SweepDelayCostsTimeInProportion) {
+    for (int16_t speed : {int16_t(-5), int16_t(0), int16_t(1000), int16_t(32767)}) {
         start();
         g.screen_speed = speed;
+        const double before = sim::virtual_seconds();
         sim::Result r = sim::run([] { kvx::cool_screen(); });
         EXPECT_EQ(r.end, sim::Result::quit) << speed;
         EXPECT_EQ(sim::pixel(320, 240), 9);
+        const double counts = speed < 0 ? 0 : 160.0 * (speed + 1);
+        EXPECT_NEAR(sim::virtual_seconds() - before, counts * sim::count_delay_us / 1e6, 1e-4)
+            << speed;
     }
 }
 

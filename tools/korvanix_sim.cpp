@@ -6,6 +6,7 @@
 
 #include "platform/sim/sim.hpp"
 #include "shell/main_flow.hpp"
+#include "sim_check.hpp"
 #include "sim_options.hpp"
 
 int main(int argc, char** argv) {
@@ -23,15 +24,23 @@ int main(int argc, char** argv) {
         fputs(sim_usage(), stdout);
         return 0;
     }
+    int status = 0;
     try {
+        // Findings go to standard error: standard output is the run's report.
+        if (options.check && check_first_menu(options.config, stderr) != 0) status = 1;
         sim::reset(options.config);
         sim::Result result = sim::run([] { kvx::korvanix_main(); });
         fputs(sim::describe(result).c_str(), stdout);
         fflush(stdout);
+        // A menu file the author cannot see from DOS explains an error 53.
+        for (const sim::Result::Unseen& u : result.unseen_files)
+            fprintf(stderr,
+                    "korvanix-sim: warning: %s: not an 8.3 name, so DOS cannot see it in %s\n",
+                    u.host_path.c_str(), u.dos_folder.c_str());
         if (!options.screenshot.empty()) sim::write_png(options.screenshot);
     } catch (const std::exception& e) {
         fprintf(stderr, "korvanix-sim: %s\n", e.what());
         return 2;
     }
-    return 0;
+    return status;
 }

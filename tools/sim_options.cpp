@@ -47,13 +47,17 @@ const char* sim_usage() {
            "  --env NAME=VALUE      an environment variable, exact case (repeatable)\n"
            "  --no-mouse            no mouse driver\n"
            "  --font FILE           PSF font or raw 4,096-byte 8 x 16 font\n"
-           "  --input EVENTS        comma-separated: up down left right enter esc space f1..f10,\n"
-           "                        one printable character, wait:S, click:X:Y[:BUTTONS],\n"
-           "                        press:X:Y:BUTTONS, release, shot:FILE.png\n"
+           "  --input EVENTS        comma-separated: up down left right enter esc space tab\n"
+           "                        backspace comma f1..f10, one printable character, wait:S,\n"
+           "                        click:X:Y[:BUTTONS], press:X:Y:BUTTONS, release,\n"
+           "                        shot:FILE.png (time is virtual; events 0.25 s apart)\n"
            "  --screenshot FILE.png the screen when the run ends\n"
            "  --max-seconds N       virtual seconds before the run is stopped (default 600)\n"
            "  --time HH:MM:SS       time of day at start (default 10:00:00)\n"
-           "  --free L=BYTES        free space of drive L, in whole 2,048-byte clusters\n"
+           "  --free L=BYTES        free space of drive L, in whole 2,048-byte clusters (a full\n"
+           "                        disk)\n"
+           "  --check               check the menu file first (korvanix-check's findings on\n"
+           "                        standard error; exit status 1 when it finds errors)\n"
            "  --help, --version     this text; the version\n";
 }
 
@@ -75,6 +79,10 @@ bool parse_sim_options(const std::vector<std::string>& args, SimOptions& out, st
         }
         if (a == "--version") {
             out.version = true;
+            continue;
+        }
+        if (a == "--check") {
+            out.check = true;
             continue;
         }
         if (a == "--no-mouse") {

@@ -11,6 +11,7 @@ struct SimOptions {
     std::string screenshot; // "" = none
     bool help = false;
     bool version = false;
+    bool check = false; // run the menu checker on the first menu before the run
 };
 
 // args are the words after the program name. Returns false with a one-line

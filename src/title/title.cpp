@@ -21,6 +21,7 @@ constexpr uint8_t sweep_color = 9;
 void sweep_delay(int16_t speed) {
     for (volatile int32_t count = 0; count <= speed; count = count + 1) {
     }
+    platform::counted_delay(speed);
 }
 
 void print_line(int16_t row, int16_t column, const char* text) {

@@ -33,6 +33,13 @@ uint16_t host_error(int err) {
                                                                           : dos_path_not_found;
 }
 
+// DOS's read-only attribute, from the owner's write bit: the mode bits, not
+// access(), so that a run as root sees it too.
+bool host_read_only(const std::string& host_path) {
+    struct stat st;
+    return stat(host_path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && !(st.st_mode & S_IWUSR);
+}
+
 int64_t file_size(int fd) {
     struct stat st;
     return fstat(fd, &st) == 0 ? int64_t(st.st_size) : 0;
@@ -94,7 +101,8 @@ uint16_t locate(Machine& m, const char* text, Target& t) {
     }
     if (!host_directory(m, t.path, t.path.parts.size() - 1, t.dir)) return dos_path_not_found;
     if (t.path.joined().size() > max_path_length) return dos_path_not_found;
-    if (!t.path.wildcard && host_entry(t.dir, t.path.parts.back(), t.host_name)) {
+    if (!t.path.wildcard &&
+        host_entry(t.dir, t.path.parts.back(), t.host_name, &m.unseen_host_files)) {
         t.exists = true;
         t.is_dir = is_host_directory(t.host_path());
     }
@@ -170,6 +178,30 @@ void fs_close_all(Machine& m) {
     }
 }
 
+std::string fs_dos_folder(const Machine& m, const std::string& host_dir) {
+    for (const auto& [drive, root] : m.host_root) {
+        if (host_dir.compare(0, root.size(), root) != 0) continue;
+        if (host_dir.size() > root.size() && host_dir[root.size()] != '/') continue;
+        std::string dos = std::string(1, drive) + ":";
+        size_t p = root.size();
+        while (p < host_dir.size()) {
+            size_t q = host_dir.find('/', p + 1);
+            if (q == std::string::npos) q = host_dir.size();
+            dos += "\\" + dos_name_of(host_dir.substr(p + 1, q - p - 1));
+            p = q;
+        }
+        return dos.size() == 2 ? dos + "\\" : dos;
+    }
+    return "";
+}
+
+std::string host_path(const std::string& dos_path) {
+    Machine& m = machine();
+    Target t;
+    if (locate(m, dos_path.c_str(), t) || !t.exists || t.path.wildcard) return "";
+    return t.path.parts.empty() ? m.host_root[t.path.drive] : t.host_path();
+}
+
 std::string fs_current_path(const Machine& m, char drive) {
     auto it = m.current.find(drive);
     return std::string(1, drive) + ":\\" + (it == m.current.end() ? "" : it->second);
@@ -233,17 +265,23 @@ uint16_t find_first(const char* path, uint16_t attributes, uint8_t& found_attr) 
     if (!host_directory(m, p, p.parts.size() - 1, dir)) return dos_path_not_found;
     const std::string& pattern = p.parts.back();
     bool want_dirs = attributes & attr_directory;
-    std::vector<std::pair<std::string, bool>> entries; // name, is directory
+    struct Entry {
+        std::string name;
+        bool is_dir, read_only;
+    };
+    std::vector<Entry> entries;
     if (p.parts.size() > 1) {
-        entries.emplace_back(".", true);
-        entries.emplace_back("..", true);
+        entries.push_back({".", true, false});
+        entries.push_back({"..", true, false});
     }
-    for (const auto& [dos, host] : host_listing(dir))
-        entries.emplace_back(dos, is_host_directory(dir + "/" + host));
-    for (const auto& [name, is_dir] : entries) {
-        if (is_dir && !want_dirs) continue;
-        if (!dos_name_matches(pattern, name)) continue;
-        found_attr = is_dir ? attr_directory : 0x20; // files carry the archive bit
+    for (const auto& [dos, host] : host_listing(dir, &m.unseen_host_files))
+        entries.push_back(
+            {dos, is_host_directory(dir + "/" + host), host_read_only(dir + "/" + host)});
+    for (const Entry& e : entries) {
+        if (e.is_dir && !want_dirs) continue;
+        if (!dos_name_matches(pattern, e.name)) continue;
+        // Files carry the archive bit, and the read-only bit from the host.
+        found_attr = e.is_dir ? uint8_t(attr_directory) : uint8_t(0x20 | (e.read_only ? 1 : 0));
         return 0;
     }
     return dos_no_more_files;
@@ -269,7 +307,7 @@ uint16_t create_file(const char* path, Handle& handle) {
     Target t;
     if (uint16_t e = locate(m, path, t)) return e;
     if (t.path.wildcard || t.path.parts.empty()) return dos_path_not_found;
-    if (t.is_dir) return dos_access_denied;
+    if (t.is_dir || (t.exists && host_read_only(t.host_path()))) return dos_access_denied;
     Handle h;
     if (!free_handle(m, h)) return dos_too_many_files;
     std::string host = t.exists ? t.host_path() : t.dir + "/" + t.path.parts.back();
@@ -288,7 +326,7 @@ uint16_t open_file(const char* path, uint8_t mode, Handle& handle) {
     Target t;
     if (uint16_t e = locate(m, path, t)) return e;
     if (t.path.wildcard || !t.exists) return dos_file_not_found;
-    if (t.is_dir) return dos_access_denied;
+    if (t.is_dir || (mode != open_read && host_read_only(t.host_path()))) return dos_access_denied;
     Handle h;
     if (!free_handle(m, h)) return dos_too_many_files;
     int flags = mode == open_read ? O_RDONLY : mode == open_write ? O_WRONLY : O_RDWR;
@@ -375,7 +413,7 @@ uint16_t delete_file(const char* path) {
     Target t;
     if (uint16_t e = locate(m, path, t)) return e;
     if (t.path.wildcard || !t.exists) return dos_file_not_found;
-    if (t.is_dir) return dos_access_denied;
+    if (t.is_dir || host_read_only(t.host_path())) return dos_access_denied;
     struct stat st;
     const int64_t size = stat(t.host_path().c_str(), &st) == 0 ? int64_t(st.st_size) : 0;
     if (unlink(t.host_path().c_str()) != 0) return host_error(errno);

@@ -161,22 +161,27 @@ std::string dos_name_of(const std::string& host_name) {
     return up;
 }
 
-std::vector<std::pair<std::string, std::string>> host_listing(const std::string& host_dir) {
+std::vector<std::pair<std::string, std::string>> host_listing(const std::string& host_dir,
+                                                              std::set<std::string>* unseen) {
     std::vector<std::pair<std::string, std::string>> entries;
     DIR* d = opendir(host_dir.c_str());
     if (!d) return entries;
     while (dirent* e = readdir(d)) {
         std::string dos = dos_name_of(e->d_name);
-        if (!dos.empty()) entries.emplace_back(dos, e->d_name);
+        if (!dos.empty())
+            entries.emplace_back(dos, e->d_name);
+        else if (unseen && e->d_name[0] != '.')
+            unseen->insert(host_dir + "/" + e->d_name);
     }
     closedir(d);
     std::sort(entries.begin(), entries.end());
     return entries;
 }
 
-bool host_entry(const std::string& host_dir, const std::string& name, std::string& host_name) {
+bool host_entry(const std::string& host_dir, const std::string& name, std::string& host_name,
+                std::set<std::string>* unseen) {
     bool found = false;
-    for (const auto& [dos, host] : host_listing(host_dir)) {
+    for (const auto& [dos, host] : host_listing(host_dir, unseen)) {
         if (dos != name) continue;
         if (host == name) {
             host_name = host;
@@ -199,7 +204,7 @@ bool host_directory(const Machine& m, const DosPath& path, size_t n, std::string
     host = root->second;
     for (size_t i = 0; i < n && i < path.parts.size(); ++i) {
         std::string name;
-        if (!host_entry(host, path.parts[i], name)) return false;
+        if (!host_entry(host, path.parts[i], name, &m.unseen_host_files)) return false;
         host += "/" + name;
         if (!is_host_directory(host)) return false;
     }

@@ -7,6 +7,7 @@
 #pragma once
 #include <stdint.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -55,10 +56,13 @@ bool host_directory(const Machine& m, const DosPath& path, size_t n, std::string
 
 // The host entry in directory host_dir whose DOS name is name: an exact
 // match first, else the first in byte order. false when there is none.
-bool host_entry(const std::string& host_dir, const std::string& name, std::string& host_name);
+bool host_entry(const std::string& host_dir, const std::string& name, std::string& host_name,
+                std::set<std::string>* unseen = nullptr);
 
 // All entries of host_dir that DOS can name, sorted, as (DOS name, host name).
-std::vector<std::pair<std::string, std::string>> host_listing(const std::string& host_dir);
+// The host paths of the others (dot files aside) are added to unseen.
+std::vector<std::pair<std::string, std::string>>
+host_listing(const std::string& host_dir, std::set<std::string>* unseen = nullptr);
 
 bool is_host_directory(const std::string& host_path);
 

@@ -232,6 +232,8 @@ Result run(const std::function<void()>& program) {
     for (const auto& d : m.host_root)
         r.cwd[d.first] = fs_current_path(m, d.first);
     r.text_rows = text_screen();
+    for (const std::string& host : m.unseen_host_files)
+        r.unseen_files.push_back({host, fs_dos_folder(m, host.substr(0, host.rfind('/')))});
     return r;
 }
 

@@ -6,6 +6,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -96,6 +97,10 @@ struct Machine {
     std::vector<std::unique_ptr<OpenFile>> handles; // index = DOS handle
     uint16_t next_free_segment = psp_seg + program_paragraphs;
     std::map<uint16_t, uint16_t> blocks; // segment -> paragraphs of live blocks
+    // Host entries DOS cannot name (not 8.3) in the folders the program
+    // looked into, as host paths: what korvanix-sim warns about. Noted
+    // while resolving paths, hence mutable.
+    mutable std::set<std::string> unseen_host_files;
 
     bool running = false;
 };
@@ -145,5 +150,7 @@ std::vector<uint8_t> load_font(const std::string& path);
 void fs_reset(Machine& m);
 void fs_close_all(Machine& m);
 std::string fs_current_path(const Machine& m, char drive); // "C:\\WORK"
+// The DOS name of a mapped host folder ("C:\\MENU"), or "" outside every drive.
+std::string fs_dos_folder(const Machine& m, const std::string& host_dir);
 
 } // namespace sim

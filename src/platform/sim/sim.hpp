@@ -70,6 +70,13 @@ struct Result {
     // 25 rows of the text screen's characters (whatever their colours),
     // trailing blanks cut.
     std::vector<std::string> text_rows;
+    // Host files that DOS cannot see because their names are not 8.3, in
+    // the folders the program looked into (dot files aside), sorted.
+    struct Unseen {
+        std::string host_path;
+        std::string dos_folder; // "C:\MENU"
+    };
+    std::vector<Unseen> unseen_files;
 };
 
 // Builds a fresh machine from config: memory, PSP, environment, font,
@@ -93,11 +100,21 @@ std::vector<uint8_t> screen_rgb(int& width, int& height);
 void write_png(const std::string& path);    // throws on failure
 std::string describe(const Result& result); // the report lines of korvanix-sim
 
+// The host path of an existing file or directory named by a DOS path on
+// the current machine, resolved as DOS would; "" when there is none.
+std::string host_path(const std::string& dos_path);
+
 // Advances virtual time; used by the polling functions of the platform.
 // Each polling call (key_available, key_read, bios_ticks, mouse_status,
 // vga_in_retrace) advances it by exactly 1 ms; nothing else does.
 // Scripted events that have come due are delivered.
 void advance_ms(double ms);
+
+// Virtual time charged for one count of the title sweep's delay
+// (platform::counted_delay): about what the loop's load, increment, store
+// and compare of a counter in memory take on a 386 at 33 MHz. /N1000 then
+// adds 1 ms after each of the 160 lines of the sweep.
+constexpr double count_delay_us = 1.0;
 
 // More of the current machine, for tests.
 std::vector<platform::Key> keyboard();                  // the BIOS ring, oldest first
