@@ -57,10 +57,9 @@ describe('the release archives', () => {
 
   test('KORVANIX.ZIP holds the programs, the sample menus and the description, in DOS names and DOS text', () => {
     const files = entryMap(flat.entries);
-    for (const name of ['KORVANIX.COM', 'MENU.DAT', 'DOSTOOLS.DAT', 'FILE_ID.DIZ']) assert.ok(files[name], `${name} is in the archive`);
-    assert.deepEqual(files['KORVANIX.COM'], fs.readFileSync(path.join(buildDir, 'dos', 'KORVANIX.COM')));
-    for (const optional of ['KVXCHECK.COM', 'KORVANIX.TXT']) {
-      if (!files[optional]) console.log(`# ${optional} is not in the archive: its target is not built here`);
+    assert.deepEqual(Object.keys(files), ['KORVANIX.COM', 'KVXCHECK.COM', 'MENU.DAT', 'DOSTOOLS.DAT', 'KORVANIX.TXT', 'FILE_ID.DIZ']);
+    for (const program of ['KORVANIX.COM', 'KVXCHECK.COM']) {
+      assert.deepEqual(files[program], fs.readFileSync(path.join(buildDir, 'dos', program)), `${program} is the one built`);
     }
     for (const { name, data } of flat.entries) {
       assert.match(name, DOS_NAME, `${name} is an upper-case 8.3 name`);
@@ -70,7 +69,7 @@ describe('the release archives', () => {
     assert.ok(diz.length <= 10, `FILE_ID.DIZ has ${diz.length} lines`);
     for (const line of diz) assert.ok(line.length <= 45, `FILE_ID.DIZ line of ${line.length} characters: ${line}`);
     assert.match(diz[0], new RegExp(`^Korvanix ${version().replace(/\./g, '\\.')} `), 'FILE_ID.DIZ names the version');
-    if (files['KORVANIX.TXT']) assert.ok(text(files['KORVANIX.TXT']).includes(version()), 'the manual names the version');
+    assert.match(text(files['KORVANIX.TXT']), new RegExp(`\\r\\nVersion ${version().replace(/\./g, '\\.')}\\r\\n`), 'the manual names the version');
   });
 
   test('KORVANIX-FD.ZIP holds the same files in the FreeDOS layout with its LSM', () => {
@@ -165,7 +164,7 @@ for (const emulator of dos.EMULATOR_NAMES) {
       test(title, async (t) => {
         if (!ok) return t.skip('an earlier step failed');
         try {
-          await fn(t);
+          await fn();
         } catch (err) {
           ok = false;
           failed = true;
@@ -270,8 +269,7 @@ for (const emulator of dos.EMULATOR_NAMES) {
       assert.equal(text(await machine.readFile('CWD.TXT')), 'C:\\WORK\r\n');
     });
 
-    step('KVXCHECK accepts both sample menus with errorlevel 0', async (t) => {
-      if (!files['MENU/KVXCHECK.COM']) return t.skip('KVXCHECK.COM is not in this archive (its target is not built)');
+    step('KVXCHECK accepts both sample menus with errorlevel 0', async () => {
       await type('check');
       await machine.waitForFile('CHECK.TXT', 30000);
       assert.equal(text(await machine.readFile('CHECK.TXT')), 'accepted\r\n');
