@@ -7,9 +7,10 @@ namespace kvx {
 struct TextRef {
     const void* base;
     char (*at)(const void* base, unsigned i);
-    char operator[](unsigned i) const { return at(base, i); }
+    unsigned start = 0; // where this text begins in base
+    char operator[](unsigned i) const { return at(base, start + i); }
     // The same text from position i on.
-    TextRef from(unsigned i) const { return TextRef{static_cast<const char*>(base) + i, at}; }
+    TextRef from(unsigned i) const { return TextRef{base, at, start + i}; }
 };
 
 inline char near_char(const void* base, unsigned i) {
