@@ -2,32 +2,13 @@
 
 #include <zlib.h>
 
+#include "menucheck/cp437.hpp"
+
 #include <cstdio>
 #include <cstring>
 
 namespace kvxzip {
 namespace {
-
-// Unicode of the code page 437 bytes 80h..FFh.
-const uint16_t cp437_high[128] = {
-    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7, 0x00EA, 0x00EB, 0x00E8, 0x00EF,
-    0x00EE, 0x00EC, 0x00C4, 0x00C5, 0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9,
-    0x00FF, 0x00D6, 0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192, 0x00E1, 0x00ED, 0x00F3, 0x00FA,
-    0x00F1, 0x00D1, 0x00AA, 0x00BA, 0x00BF, 0x2310, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB,
-    0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x2561, 0x2562, 0x2556, 0x2555, 0x2563, 0x2551, 0x2557,
-    0x255D, 0x255C, 0x255B, 0x2510, 0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F,
-    0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x2567, 0x2568, 0x2564, 0x2565, 0x2559,
-    0x2558, 0x2552, 0x2553, 0x256B, 0x256A, 0x2518, 0x250C, 0x2588, 0x2584, 0x258C, 0x2590, 0x2580,
-    0x03B1, 0x00DF, 0x0393, 0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4, 0x03A6, 0x0398, 0x03A9, 0x03B4,
-    0x221E, 0x03C6, 0x03B5, 0x2229, 0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,
-    0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0};
-
-int cp437_byte(uint32_t code) {
-    if (code == '\t' || (code >= 0x20 && code < 0x7F)) return static_cast<int>(code);
-    for (int i = 0; i < 128; ++i)
-        if (cp437_high[i] == code) return 0x80 + i;
-    return -1;
-}
 
 bool valid_name_char(char c) {
     if (c >= 'A' && c <= 'Z') return true;
@@ -116,25 +97,16 @@ bool to_dos_text(const std::vector<uint8_t>& in, std::vector<uint8_t>& out, int&
             continue;
         }
         uint32_t code = b;
-        int len = 1;
+        unsigned len = 1;
         if (b >= 0x80) {
-            len = (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : (b & 0xF8) == 0xF0 ? 4 : 0;
-            if (len == 0 || i + len > in.size()) {
+            len = kvx::utf8_sequence(&in[i], static_cast<unsigned>(in.size() - i), code);
+            if (len == 0) {
                 error_line = line;
                 error = "malformed UTF-8";
                 return false;
             }
-            code = b & (0xFF >> (len + 1));
-            for (int k = 1; k < len; ++k) {
-                if ((in[i + k] & 0xC0) != 0x80) {
-                    error_line = line;
-                    error = "malformed UTF-8";
-                    return false;
-                }
-                code = (code << 6) | (in[i + k] & 0x3F);
-            }
         }
-        int dos = cp437_byte(code);
+        const int dos = code == '\t' ? '\t' : kvx::cp437_from_unicode(code);
         if (dos < 0) {
             char buf[64];
             std::snprintf(buf, sizeof buf, "U+%04X has no place in code page 437", code);
