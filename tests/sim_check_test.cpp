@@ -40,7 +40,8 @@ TEST(SimCheck, FindingsAndStatusComeThrough) {
         const char* finding;
     };
     const Case cases[] = {
-        {"Main\r\nEditor\r\ncd \\edit^edit.exe\r\n", 0, "MENU.DAT: 1 item, 1 column and 1 row used"},
+        {"Main\r\nEditor\r\ncd \\edit^edit.exe\r\n", 0,
+         "MENU.DAT: 1 item, 1 column and 1 row used"},
         {"Main\nEditor\ncd \\edit^edit.exe\n", 1, "MENU.DAT:1: error:"},
         {nullptr, 2, "C:\\MENU\\Menu.dat is not there"},
     };
