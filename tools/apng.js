@@ -8,30 +8,9 @@
 const fs = require('node:fs');
 const path = require('node:path');
 const zlib = require('node:zlib');
-const { decodePng } = require(path.join(__dirname, '..', 'tests', 'e2e', 'lib', 'png.js'));
+const { decodePng, pngChunk: chunk } = require(path.join(__dirname, '..', 'tests', 'e2e', 'lib', 'png.js'));
 
 const USAGE = 'Usage: node tools/apng.js OUT.png FRAME.png:CENTISECONDS...\n';
-
-const CRC_TABLE = (() => {
-  const table = new Uint32Array(256);
-  for (let n = 0; n < 256; n++) {
-    let c = n;
-    for (let k = 0; k < 8; k++) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
-    table[n] = c >>> 0;
-  }
-  return table;
-})();
-
-function chunk(type, data) {
-  const body = Buffer.concat([Buffer.from(type, 'latin1'), data]);
-  let c = 0xffffffff;
-  for (const b of body) c = CRC_TABLE[(c ^ b) & 0xff] ^ (c >>> 8);
-  const out = Buffer.alloc(12 + data.length);
-  out.writeUInt32BE(data.length, 0);
-  body.copy(out, 4);
-  out.writeUInt32BE((c ^ 0xffffffff) >>> 0, 8 + data.length);
-  return out;
-}
 
 // RGBA frame -> deflated scanlines of an RGB image width x height.
 function rgbScanlines(frame, width, height) {
@@ -57,12 +36,12 @@ function main(args) {
     process.stderr.write(USAGE);
     return 2;
   }
-  const [out, ...specs] = args;
+  const [out, ...frameArgs] = args;
   const frames = [];
-  for (const spec of specs) {
-    const m = /^(.+):(\d{1,5})$/.exec(spec);
+  for (const arg of frameArgs) {
+    const m = /^(.+):(\d{1,5})$/.exec(arg);
     if (!m) {
-      process.stderr.write(`apng: ${spec} is not FRAME.png:CENTISECONDS\n${USAGE}`);
+      process.stderr.write(`apng: ${arg} is not FRAME.png:CENTISECONDS\n${USAGE}`);
       return 2;
     }
     frames.push({ ...decodePng(fs.readFileSync(m[1])), delay: Number(m[2]) });

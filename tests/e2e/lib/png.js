@@ -1,8 +1,11 @@
 'use strict';
 // Reads the 8-bit RGB or RGBA PNG files that korvanix-sim writes (no
-// interlace), so that its screenshots can be compared with an emulator's.
+// interlace), so that its screenshots can be compared with an emulator's;
+// pngChunk frames a chunk for the PNG writers.
 
 const zlib = require('node:zlib');
+
+const { crc32 } = require('./crc32');
 
 const SIGNATURE = Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]);
 
@@ -78,4 +81,14 @@ function decodePng(bytes) {
   return { width, height, rgba };
 }
 
-module.exports = { decodePng };
+// One chunk: length, type, data and the CRC of type and data.
+function pngChunk(type, data) {
+  const head = Buffer.alloc(8);
+  head.writeUInt32BE(data.length, 0);
+  head.write(type, 4, 'latin1');
+  const crc = Buffer.alloc(4);
+  crc.writeUInt32BE(crc32(Buffer.concat([head.subarray(4), data])), 0);
+  return Buffer.concat([head, data, crc]);
+}
+
+module.exports = { decodePng, pngChunk };

@@ -5,6 +5,8 @@
 const fs = require('node:fs');
 const zlib = require('node:zlib');
 
+const { pngChunk } = require('./png');
+
 // The 16 colours of the mode's default palette as DOSBox and DOSBox-X show
 // them (6-bit DAC values scaled to 8 bits).
 const DEFAULT_RGB = [
@@ -49,31 +51,6 @@ function diffPixels(actual, expected, width, maxListed = 10) {
     }
   }
   return { count, first };
-}
-
-const CRC_TABLE = (() => {
-  const table = new Uint32Array(256);
-  for (let n = 0; n < 256; n++) {
-    let c = n;
-    for (let k = 0; k < 8; k++) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
-    table[n] = c >>> 0;
-  }
-  return table;
-})();
-
-function crc32(bytes) {
-  let c = 0xffffffff;
-  for (const b of bytes) c = CRC_TABLE[(c ^ b) & 0xff] ^ (c >>> 8);
-  return (c ^ 0xffffffff) >>> 0;
-}
-
-function pngChunk(type, data) {
-  const head = Buffer.alloc(8);
-  head.writeUInt32BE(data.length, 0);
-  head.write(type, 4, 'latin1');
-  const crc = Buffer.alloc(4);
-  crc.writeUInt32BE(crc32(Buffer.concat([head.subarray(4), data])), 0);
-  return Buffer.concat([head, data, crc]);
 }
 
 // An 8-bit RGB PNG from width x height x 3 bytes.
