@@ -6,6 +6,7 @@
 #include <stdint.h>
 #include <string.h>
 
+#include "chunked_source.hpp"
 #include "menucheck/menu_check.hpp"
 #include "menucheck/menu_fix.hpp"
 #include "menufile/menu_file.hpp"
@@ -13,25 +14,6 @@
 #include "shell/errors.hpp"
 
 namespace {
-
-void check(bool ok) {
-    if (!ok) __builtin_trap();
-}
-
-struct Chunks {
-    const uint8_t* data;
-    size_t size;
-    size_t done;
-    size_t block;
-};
-
-void refill_chunk(kvx::ByteSource& in) {
-    Chunks& c = *static_cast<Chunks*>(in.context);
-    size_t n = c.size - c.done < c.block ? c.size - c.done : c.block;
-    in.next = c.data + c.done;
-    in.end = in.next + n;
-    c.done += n;
-}
 
 struct MemoryHost : kvx::CheckHost {
     Chunks chunks{};

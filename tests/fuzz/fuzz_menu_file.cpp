@@ -5,6 +5,7 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include "chunked_source.hpp"
 #include "menufile/menu_parser.hpp"
 #include "platform/memory.hpp"
 #include "shell/errors.hpp"
@@ -12,26 +13,7 @@
 
 namespace {
 
-struct Chunks {
-    const uint8_t* data;
-    size_t size;
-    size_t done;
-    size_t block;
-};
-
-void refill_chunk(kvx::ByteSource& in) {
-    Chunks& c = *static_cast<Chunks*>(in.context);
-    size_t n = c.size - c.done < c.block ? c.size - c.done : c.block;
-    in.next = c.data + c.done;
-    in.end = in.next + n;
-    c.done += n;
-}
-
 constexpr uint16_t pool_bytes = 4096;
-
-void check(bool ok) {
-    if (!ok) __builtin_trap();
-}
 
 } // namespace
 
