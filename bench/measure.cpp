@@ -1,6 +1,6 @@
 #include "measure.hpp"
 
-#include "platform/input.hpp"
+#include "platform/clock.hpp"
 #include "platform/vga.hpp"
 
 namespace bench {

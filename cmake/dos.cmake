@@ -6,6 +6,13 @@ set(DOS_FLAGS -m16 -march=i386 -Os -ffreestanding -fno-exceptions -fno-rtti
     -fno-threadsafe-statics -fno-use-cxa-atexit -mpreferred-stack-boundary=2
     -mno-mmx -mno-sse -mgeneral-regs-only -ffunction-sections -fdata-sections -std=gnu++17 -flto
     -Wall -Wextra -DKVX_DOS=1 -DKVX_VERSION="${PROJECT_VERSION}")
+# Freestanding: no host header is on the include path, only the compiler's
+# own (stddef.h, stdint.h, stdarg.h), so a .COM cannot pick up the host's
+# C or C++ library by accident; DOS code declares what it needs from the
+# DOS runtime (src/platform/dos/runtime.hpp).
+execute_process(COMMAND "${DOS_CXX}" -m16 -print-file-name=include
+                OUTPUT_VARIABLE DOS_COMPILER_INCLUDE OUTPUT_STRIP_TRAILING_WHITESPACE)
+list(APPEND DOS_FLAGS -nostdinc -isystem "${DOS_COMPILER_INCLUDE}")
 set(DOS_LINKER_SCRIPT "${PROJECT_SOURCE_DIR}/src/platform/dos/com.ld")
 # Linked as ELF, then flattened: ld drops unused sections only when its
 # output is ELF, and without that every program carries the whole core.
@@ -35,12 +42,28 @@ function(dos_object out src)
   set(${out} "${obj}" PARENT_SCOPE)
 endfunction()
 
-# add_dos_program(<NAME.COM> <sources>...): links the sources with the DOS
-# backend into a flat .COM in ${CMAKE_BINARY_DIR}/dos/. The linker script
-# fails the link when the program and its stack do not fit a .COM.
+# add_dos_program(<NAME.COM> SOURCES src... [LIBRARIES lib...]): links the
+# program's own sources and the libraries it uses (with what they link)
+# with the DOS backend into a flat .COM in ${CMAKE_BINARY_DIR}/dos/. The
+# linker script fails the link when the program and its stack do not fit a
+# .COM. Every DOS program, test program and benchmark is made by this.
 function(add_dos_program name)
+  cmake_parse_arguments(A "" "" "SOURCES;LIBRARIES" ${ARGN})
+  # The backend's own files first, then the program's, the libraries' and
+  # the portable half of the platform last: the order of the objects is the
+  # order of the code in the .COM.
+  get_property(backend GLOBAL PROPERTY KVX_SOURCES_kvx_platform_dos)
+  get_property(portable GLOBAL PROPERTY KVX_PLATFORM_PORTABLE)
+  kvx_library_sources(libs "${name}" ${A_LIBRARIES})
+  list(REMOVE_ITEM backend ${portable})
+  list(REMOVE_ITEM libs ${portable} ${backend})
+  set(own)
+  foreach(src ${A_SOURCES})
+    get_filename_component(path "${src}" ABSOLUTE)
+    list(APPEND own "${path}")
+  endforeach()
   set(objs)
-  foreach(src ${DOS_BACKEND_SOURCES} ${ARGN})
+  foreach(src ${backend} ${own} ${libs} ${portable})
     dos_object(obj "${src}")
     list(APPEND objs "${obj}")
   endforeach()
@@ -60,24 +83,3 @@ function(add_dos_program name)
   string(REPLACE "." "_" target "dos_${name}")
   add_custom_target(${target} ALL DEPENDS "${out}")
 endfunction()
-
-# The guards of the DOS build: each program in tests/dos_guards must fail to
-# build with the DOS flags and link, for the reason its pattern names.
-if(KVX_TESTS)
-  foreach(guard "uses_double|undefined reference to `__[a-z]+df"
-                "orphan_section|unplaced orphan section `.stray'"
-                "needs_got|GOT, PLT or relocation entries")
-    string(REPLACE "|" ";" parts "${guard}")
-    list(GET parts 0 name)
-    list(GET parts 1 pattern)
-    set(extra)
-    if(name STREQUAL "needs_got")
-      set(extra -fpic)
-    endif()
-    add_test(NAME DosBuildGuards.${name}
-      COMMAND "${DOS_CXX}" ${DOS_FLAGS} ${DOS_LINK_FLAGS} ${extra}
-              "${PROJECT_SOURCE_DIR}/tests/dos_guards/${name}.cpp"
-              -o "${CMAKE_BINARY_DIR}/dos-guard-${name}.elf")
-    set_tests_properties(DosBuildGuards.${name} PROPERTIES PASS_REGULAR_EXPRESSION "${pattern}")
-  endforeach()
-endif()

@@ -4,8 +4,8 @@
 #include <regex>
 #include <string>
 
-#include "platform/sim/sim.hpp"
 #include "platform/video.hpp"
+#include "simpc/sim.hpp"
 #include "title/credits.hpp"
 
 namespace {

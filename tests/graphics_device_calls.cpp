@@ -8,8 +8,8 @@
 #include <set>
 #include <utility>
 
-#include "platform/dos.hpp"
 #include "platform/memory.hpp"
+#include "platform/process.hpp"
 #include "platform/vga.hpp"
 #include "sim_support.hpp"
 

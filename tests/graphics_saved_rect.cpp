@@ -1,9 +1,9 @@
 // Screen rectangles saved to far memory and put back.
 #include <gtest/gtest.h>
 
-#include "platform/dos.hpp"
 #include "platform/graphics.hpp"
 #include "platform/memory.hpp"
+#include "platform/process.hpp"
 #include "sim_support.hpp"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "menufile/menu_parser.hpp"
 #include "mouse/mouse.hpp"
 #include "palette/palette.hpp"
-#include "platform/dos.hpp"
+#include "platform/process.hpp"
 #include "shell/program_state.hpp"
 #include "sim_support.hpp"
 

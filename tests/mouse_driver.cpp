@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "mouse/mouse.hpp"
-#include "platform/sim/sim.hpp"
 #include "shell/program_state.hpp"
 #include "sim_support.hpp"
+#include "simpc/sim.hpp"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "menuscreen/navigation.hpp"
 #include "mouse/mouse.hpp"
 #include "palette/palette.hpp"
-#include "platform/dos.hpp"
+#include "platform/files.hpp"
 #include "platform/timing.hpp"
 #include "shell/program_state.hpp"
 

@@ -6,8 +6,8 @@
 
 #include "palette/palette.hpp"
 #include "platform/graphics.hpp"
-#include "platform/sim/sim.hpp"
 #include "platform/video.hpp"
+#include "simpc/sim.hpp"
 
 namespace {
 

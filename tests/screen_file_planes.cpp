@@ -4,9 +4,10 @@
 
 #include <string>
 
-#include "platform/dos.hpp"
+#include "platform/files.hpp"
 #include "platform/graphics.hpp"
 #include "platform/memory.hpp"
+#include "platform/process.hpp"
 #include "saver/screen_file.hpp"
 #include "shell/program_state.hpp"
 #include "sim_support.hpp"

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/sim/sim.hpp"
 #include "shell/environment.hpp"
 #include "shell/shell.hpp"
+#include "simpc/sim.hpp"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos.hpp"
+#include "platform/process.hpp"
 #include "shell_run_support.hpp"
 
 namespace {

@@ -3,9 +3,10 @@
 
 #include <set>
 
-#include "platform/dos.hpp"
-#include "platform/sim/sim.hpp"
+#include "platform/files.hpp"
+#include "platform/process.hpp"
 #include "sim_support.hpp"
+#include "simpc/sim.hpp"
 
 using namespace platform;
 

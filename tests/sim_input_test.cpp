@@ -1,11 +1,13 @@
 // Keyboard ring, virtual clock, input script and mouse of the simulated PC.
 #include <gtest/gtest.h>
 
-#include "platform/input.hpp"
+#include "platform/clock.hpp"
+#include "platform/keyboard.hpp"
 #include "platform/memory.hpp"
-#include "platform/sim/sim.hpp"
+#include "platform/mouse.hpp"
 #include "platform/vga.hpp"
 #include "sim_support.hpp"
+#include "simpc/sim.hpp"
 
 using namespace platform;
 

@@ -2,13 +2,15 @@
 // a run ends.
 #include <gtest/gtest.h>
 
-#include "platform/dos.hpp"
-#include "platform/input.hpp"
+#include "platform/clock.hpp"
+#include "platform/files.hpp"
+#include "platform/keyboard.hpp"
 #include "platform/memory.hpp"
-#include "platform/sim/sim.hpp"
+#include "platform/process.hpp"
 #include "platform/vga.hpp"
 #include "platform/video.hpp"
 #include "sim_support.hpp"
+#include "simpc/sim.hpp"
 
 using namespace platform;
 

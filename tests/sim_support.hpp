@@ -19,9 +19,14 @@
 #include <string>
 #include <vector>
 
-#include "platform/sim/sim.hpp"
+#include "platform/clock.hpp"
+#include "platform/files.hpp"
+#include "platform/keyboard.hpp"
+#include "platform/mouse.hpp"
+#include "platform/process.hpp"
 #include "platform/vga.hpp"
 #include "platform/video.hpp"
+#include "simpc/sim.hpp"
 
 namespace simtest {
 

@@ -3,10 +3,10 @@
 #include <zlib.h>
 
 #include "platform/memory.hpp"
-#include "platform/sim/sim.hpp"
 #include "platform/vga.hpp"
 #include "platform/video.hpp"
 #include "sim_support.hpp"
+#include "simpc/sim.hpp"
 
 using namespace platform;
 

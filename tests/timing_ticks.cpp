@@ -3,10 +3,11 @@
 
 #include <cmath>
 
-#include "platform/input.hpp"
-#include "platform/sim/sim.hpp"
+#include "platform/clock.hpp"
+#include "platform/keyboard.hpp"
 #include "platform/timing.hpp"
 #include "sim_support.hpp"
+#include "simpc/sim.hpp"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "menuscreen/menu_screen.hpp"
 #include "mouse/mouse.hpp"
 #include "palette/palette.hpp"
-#include "platform/dos.hpp"
+#include "platform/files.hpp"
 #include "platform/graphics.hpp"
 #include "shell/program_state.hpp"
 #include "title/title.hpp"

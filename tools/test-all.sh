@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Runs every test of Korvanix: host unit and program tests (ASan + UBSan),
-# short fuzz runs, and the real DOS programs in DOSBox and DOSBox-X.
-# Installs what it needs first. Usage: tools/test-all.sh
+# Runs every test of Korvanix: all ctest cases (host unit and program tests
+# with ASan + UBSan, the fuzz corpora, the layering, then, label e2e, the
+# real DOS programs in DOSBox and DOSBox-X and the web page in headless
+# Chromium), and short fuzz runs. Installs what it needs first.
+# Usage: tools/test-all.sh
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
@@ -14,7 +16,7 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null
 cmake --build build -j"$jobs" --target all release web
 
 echo "== host tests"
-ctest --test-dir build --output-on-failure -j"$jobs"
+ctest --test-dir build --output-on-failure -j"$jobs" -LE e2e
 
 echo "== fuzzing (${fuzz_seconds}s per target)"
 CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DKVX_FUZZ=ON -DKVX_TESTS=OFF -DKVX_DOS=OFF \
@@ -30,4 +32,4 @@ for corpus in tests/fuzz/corpus_*; do
 done
 
 echo "== DOS programs in DOSBox and DOSBox-X, the web page in headless Chromium"
-KVX_BUILD_DIR="$root/build" tests/e2e/run.sh
+ctest --test-dir build --output-on-failure -L e2e

@@ -2,7 +2,7 @@
 
 #include <zlib.h>
 
-#include "menucheck/cp437.hpp"
+#include "text/cp437.hpp"
 
 #include <cstdio>
 #include <cstring>

@@ -1,14 +1,15 @@
 // A small DOS program for the demo drive: something to launch from the
 // menu that shows it ran and waits for a key before going back.
-#include "platform/dos.hpp"
-#include "platform/input.hpp"
+#include "platform/keyboard.hpp"
+#include "platform/process.hpp"
 #include "platform/video.hpp"
 
 namespace {
 
 void line(uint8_t row, uint8_t color, const char* text) {
     unsigned n = 0;
-    while (text[n]) ++n;
+    while (text[n])
+        ++n;
     platform::text_set_color(color, 1);
     platform::text_locate(row, static_cast<uint8_t>(41 - n / 2));
     platform::text_write(text, static_cast<uint16_t>(n));

@@ -1,5 +1,5 @@
 #include "launch/launch.hpp"
-#include "platform/input.hpp"
+#include "platform/keyboard.hpp"
 
 namespace kvx {
 

@@ -2,13 +2,13 @@
 
 #include "launch/command_words.hpp"
 #include "launch/launch.hpp"
-#include "menucheck/cp437.hpp"
 #include "menufile/menu_file.hpp"
 #include "menufile/menu_parser.hpp"
-#include "platform/dos.hpp"
+#include "platform/process.hpp"
 #include "shell/errors.hpp"
 #include "shell/item_kind.hpp"
 #include "shell/program_state.hpp"
+#include "text/cp437.hpp"
 
 namespace kvx {
 

@@ -1,6 +1,6 @@
 #include "menucheck/menu_fix.hpp"
 
-#include "menucheck/cp437.hpp"
+#include "text/cp437.hpp"
 
 namespace kvx {
 

@@ -2,8 +2,9 @@
 
 #include "menufile/byte_source.hpp"
 #include "menufile/menu_parser.hpp"
-#include "platform/dos.hpp"
+#include "platform/files.hpp"
 #include "platform/memory.hpp"
+#include "platform/process.hpp"
 #include "shell/errors.hpp"
 #include "shell/program_state.hpp"
 

@@ -1,6 +1,6 @@
 #include "menuscreen/key_input.hpp"
 
-#include "platform/input.hpp"
+#include "platform/keyboard.hpp"
 
 namespace kvx {
 

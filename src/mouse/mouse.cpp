@@ -2,7 +2,7 @@
 // and the buttons read as released.
 #include "mouse.hpp"
 
-#include "platform/input.hpp"
+#include "platform/mouse.hpp"
 #include "shell/program_state.hpp"
 
 namespace kvx {

@@ -21,11 +21,11 @@
 // finishes from the bitmap. Only pathological shapes get there.
 #include <stddef.h>
 
-#include "dos.hpp"
-#include "flood_fill_stack.hpp"
-#include "graphics.hpp"
-#include "memory.hpp"
-#include "vga.hpp"
+#include "platform/flood_fill_stack.hpp"
+#include "platform/graphics.hpp"
+#include "platform/memory.hpp"
+#include "platform/process.hpp"
+#include "platform/vga.hpp"
 
 namespace platform {
 

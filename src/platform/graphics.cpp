@@ -1,8 +1,8 @@
 // Pixels, lines, boxes and circles on top of the VGA device. Every public
 // primitive clips first and hands the device only on-screen coordinates.
-#include "graphics.hpp"
+#include "platform/graphics.hpp"
 
-#include "vga.hpp"
+#include "platform/vga.hpp"
 
 namespace platform {
 

@@ -5,9 +5,9 @@
 // 0..3 in turn, every row's bytes from the one holding x1 to the one
 // holding x2. Putting it back masks the first and last byte of each row,
 // so pixels beside the rectangle that share its bytes keep their colour.
-#include "graphics.hpp"
-#include "memory.hpp"
-#include "vga.hpp"
+#include "platform/graphics.hpp"
+#include "platform/memory.hpp"
+#include "platform/vga.hpp"
 
 namespace platform {
 

@@ -1,7 +1,8 @@
 // Time of day from the BIOS tick count, and waits counted in ticks.
-#include "timing.hpp"
+#include "platform/timing.hpp"
 
-#include "input.hpp"
+#include "platform/clock.hpp"
+#include "platform/keyboard.hpp"
 
 namespace platform {
 

@@ -20,10 +20,4 @@ enum : uint16_t { ticks_half_second = 9, ticks_5_seconds = 91, ticks_20_seconds 
 // not count).
 void wait_ticks(uint16_t n, bool key_ends);
 
-// Called after the title sweep's empty loop has counted from 0 up to last
-// (last + 1 counts, none when last is negative). On DOS the loop itself
-// took the time, the machine's speed, and this does nothing; the sim, whose
-// clock moves only when told, charges virtual time for the counts.
-void counted_delay(int16_t last);
-
 } // namespace platform

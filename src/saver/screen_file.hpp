@@ -2,7 +2,7 @@
 #pragma once
 #include <stdint.h>
 
-#include "platform/dos.hpp"
+#include "platform/files.hpp"
 
 namespace kvx {
 

@@ -1,7 +1,7 @@
 #include "shell/command_line.hpp"
 
-#include "platform/dos.hpp"
 #include "platform/memory.hpp"
+#include "platform/process.hpp"
 #include "platform/video.hpp"
 #include "shell/shell.hpp"
 

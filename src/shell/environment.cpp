@@ -1,7 +1,8 @@
 #include "shell/environment.hpp"
 
-#include "platform/dos.hpp"
+#include "platform/files.hpp"
 #include "platform/memory.hpp"
+#include "platform/process.hpp"
 #include "shell/errors.hpp"
 
 namespace kvx {

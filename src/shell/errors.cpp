@@ -1,17 +1,22 @@
 #include "shell/errors.hpp"
 
-#include "platform/dos.hpp"
+#include "platform/process.hpp"
 #include "shell/fixed_string.hpp"
 
 namespace kvx {
 
 uint16_t error_from_dos(uint16_t dos_code) {
     switch (dos_code) {
-    case 2: return error_file_not_found;
-    case 3: return error_path_not_found;
-    case 4: return error_too_many_files;
-    case 5: return error_access;
-    default: return dos_code;
+    case 2:
+        return error_file_not_found;
+    case 3:
+        return error_path_not_found;
+    case 4:
+        return error_too_many_files;
+    case 5:
+        return error_access;
+    default:
+        return dos_code;
     }
 }
 

@@ -1,6 +1,7 @@
 #include "launch/black_screen.hpp"
 #include "launch/launch.hpp"
-#include "platform/dos.hpp"
+#include "platform/files.hpp"
+#include "platform/process.hpp"
 #include "platform/timing.hpp"
 #include "platform/video.hpp"
 #include "shell/errors.hpp"

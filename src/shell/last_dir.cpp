@@ -1,6 +1,6 @@
 #include "shell/last_dir.hpp"
 
-#include "platform/dos.hpp"
+#include "platform/files.hpp"
 #include "shell/errors.hpp"
 #include "shell/file_output.hpp"
 

@@ -1,5 +1,5 @@
-#include "platform/dos.hpp"
 #include "platform/memory.hpp"
+#include "platform/process.hpp"
 #include "shell/shell.hpp"
 
 namespace kvx {

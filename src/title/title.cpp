@@ -4,6 +4,7 @@
 #include "menuscreen/boxes.hpp"
 #include "menuscreen/key_input.hpp"
 #include "menuscreen/navigation.hpp"
+#include "platform/clock.hpp"
 #include "platform/graphics.hpp"
 #include "platform/timing.hpp"
 #include "shell/program_state.hpp"

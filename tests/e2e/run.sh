@@ -1,6 +1,8 @@
 #!/bin/sh
-# Runs the end-to-end tests in DOSBox and DOSBox-X (Node.js 20 or later).
-# Arguments: test files to run (default: every *.test.js here).
+# Runs end-to-end tests in DOSBox and DOSBox-X (Node.js 20 or later).
+# Arguments: test files to run (default: every *.test.js here); --install
+# only installs the npm packages. ctest runs each file as a case of its own
+# (label e2e).
 # KVX_BUILD_DIR: the build folder with dos/*.COM and kvx-render (default ../../build).
 set -eu
 cd "$(dirname "$0")"
@@ -8,6 +10,9 @@ cd "$(dirname "$0")"
 # npm ci when node_modules is missing or older than the lock file.
 if [ ! -f node_modules/.package-lock.json ] || [ package-lock.json -nt node_modules/.package-lock.json ]; then
     npm ci --no-audit --no-fund
+fi
+if [ "${1:-}" = "--install" ]; then
+    exit 0
 fi
 
 if [ "$#" -eq 0 ]; then

@@ -4,7 +4,8 @@
 #include <stddef.h>
 #include <stdint.h>
 
-#include "platform/dos.hpp"
+#include "platform/process.hpp"
+#include "runtime.hpp"
 
 extern "C" {
 

@@ -8,7 +8,7 @@
 // bc XOR fc: glyph pixels fc, the others bc. In write mode 3 with the
 // latches holding bc in every pixel and Set/Reset holding fc, a glyph row
 // written as it is gives exactly that, with no read of the screen.
-#include <string.h>
+#include "runtime.hpp"
 
 #include "platform/memory.hpp"
 #include "platform/text_cells.hpp"

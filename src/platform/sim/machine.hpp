@@ -1,21 +1,57 @@
-// State of the simulated PC, shared by the files of the sim backend.
-// Nothing outside src/platform/sim includes this: tests and tools use sim.hpp.
+// The simulated PC behind the platform interface on the host: its
+// configuration and state, shared by the files of the sim backend and read
+// by the test harness (src/simpc), which scripts its input and runs
+// programs on it. Tests and tools use the harness's sim.hpp.
 #pragma once
 #include <stdint.h>
 
-#include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "../dos.hpp"
-#include "../input.hpp"
-#include "../video.hpp"
-#include "sim.hpp"
+#include "platform/files.hpp"
+#include "platform/keyboard.hpp"
+#include "platform/video.hpp"
 
 namespace sim {
+
+// How a program run ended.
+struct RunEnd {
+    enum End { launch, quit, usage, error, timeout };
+};
+
+// How the machine is built: drives, DOS, devices, clock and ROM font.
+struct MachineConfig {
+    std::map<char, std::string> drives{{'C', "."}};       // drive letter -> host folder
+    char drive = 'C';                                     // current drive at start
+    std::string directory = "\\";                         // its current directory at start
+    std::string program = "C:\\KORVANIX.COM";             // full file name DOS reports
+    std::vector<std::pair<std::string, std::string>> env; // exact case, in order
+    std::string command_tail; // as typed after the name, with its leading blank
+    bool mouse = true;
+    // False: a driver that keeps the range of the mode it was reset in
+    // (640 x 200 in text mode) across mode sets, as some old ones do.
+    bool mouse_follows_mode = true;
+    // False: Input Status Register 1 never shows a retrace (no VGA).
+    bool vga_retrace = true;
+    // Drive letter -> virtual second from which every file call on that
+    // drive meets a critical error (a floppy taken out, a drive not ready)
+    // and, with the program's handler answering Fail, fails with DOS
+    // error 83.
+    std::map<char, double> drive_not_ready_from;
+    std::string font_file; // PSF1/PSF2 (optionally gzipped) or raw 4,096 bytes; "" = default
+    std::map<char, uint64_t> free_bytes; // per-drive free space limit (absent: unlimited)
+    // Per-drive allocation unit (absent: 2,048 bytes). As on DOS, a file
+    // takes whole clusters and free space is whole free clusters.
+    std::map<char, uint32_t> cluster_bytes;
+    // Time of day at reset, seconds since midnight. The tick count is
+    // start x 1193180 / 65536 (18.2065 a second), wrapping at midnight.
+    double start_time = 36000;
+    uint16_t font_offset = 0x190A; // the ROM font lies at C000:font_offset, as in DOSBox
+};
 
 // Fixed places in the modelled first MiB.
 constexpr uint16_t bda_segment = 0x0040;
@@ -54,14 +90,8 @@ struct OpenFile {
     uint32_t position = 0;
 };
 
-// A scripted input event with its moment in microseconds of virtual time.
-struct Scheduled {
-    int64_t at_us;
-    Event event;
-};
-
 struct Machine {
-    Config config;
+    MachineConfig config;
     std::vector<uint8_t> memory = std::vector<uint8_t>(1 << 20);
 
     // Video.
@@ -76,9 +106,6 @@ struct Machine {
     // Time.
     int64_t now_us = 0;
     uint64_t start_ticks = 0;
-
-    // Input script.
-    std::deque<Scheduled> pending;
 
     // Mouse driver.
     bool mouse_reset_done = false;
@@ -103,22 +130,42 @@ struct Machine {
     mutable std::set<std::string> unseen_host_files;
 
     bool running = false;
+    // Called at every poll, after time has moved: the harness delivers
+    // scripted input here and ends a run that is out of time.
+    std::function<void(Machine&)> on_poll;
 };
 
-// The machine of this process; built on first use with a default Config.
+// The machine of this process; built on first use with a default
+// MachineConfig.
 Machine& machine();
+
+// Builds a fresh machine from config: memory, PSP, environment, font,
+// drives, VGA in mode 3. Throws std::runtime_error with a clear message on
+// a bad font file or a missing host folder.
+void boot(const MachineConfig& config);
 
 // Unwinds to run() with how the program ended.
 struct ProgramEnd {
-    Result::End end;
+    RunEnd::End end;
     int errorlevel;
     int error_number;
     std::string error_message;
 };
 
-// Called by every polling platform function: one millisecond passes,
-// due events are delivered and, inside run(), the time limit is checked.
-void poll_tick();
+// Advances virtual time by ms and calls on_poll. Each polling call
+// (key_available, key_read, bios_ticks, mouse_status, vga_in_retrace)
+// advances it by exactly 1 ms; nothing else does.
+void advance_ms(double ms);
+void poll_tick(); // advance_ms(1)
+
+// Virtual time charged for one count of the title sweep's delay
+// (platform::counted_delay): about what the loop's load, increment, store
+// and compare of a counter in memory take on a 386 at 33 MHz. /N1000 then
+// adds 1 ms after each of the 160 lines of the sweep.
+constexpr double count_delay_us = 1.0;
+
+// The colour number 0..15 of a pixel, from the planes.
+uint8_t plane_pixel(const Machine& m, int x, int y);
 
 // The BIOS keyboard ring in the data area (16 entries, 15 usable).
 bool ring_push(Machine& m, uint8_t ascii, uint8_t scan);
@@ -153,4 +200,10 @@ std::string fs_current_path(const Machine& m, char drive); // "C:\\WORK"
 // The DOS name of a mapped host folder ("C:\\MENU"), or "" outside every drive.
 std::string fs_dos_folder(const Machine& m, const std::string& host_dir);
 
+} // namespace sim
+
+namespace sim {
+// The host path of an existing file or directory named by a DOS path on
+// the current machine, resolved as DOS would; "" when there is none.
+std::string host_path(const std::string& dos_path);
 } // namespace sim

@@ -1,6 +1,6 @@
 // Real-mode memory of the simulated PC: one MiB, addressed segment:offset.
 // Offsets wrap inside their segment as 16-bit registers do.
-#include "../memory.hpp"
+#include "platform/memory.hpp"
 
 #include "machine.hpp"
 

@@ -1,6 +1,6 @@
 // The plane-level VGA device of the simulated PC: four planes of 80 bytes
 // a row, bit 7 the leftmost pixel, as in display memory at A000h.
-#include "../vga.hpp"
+#include "platform/vga.hpp"
 
 #include <string.h>
 
@@ -31,7 +31,7 @@ void span_in_plane(uint8_t* row, int x1, int x2, bool set) {
 } // namespace
 
 uint8_t vga_read_pixel(int x, int y) {
-    return sim::pixel(x, y);
+    return sim::plane_pixel(sim::machine(), x, y);
 }
 
 void vga_write_pixel(int x, int y, uint8_t color) {
@@ -76,7 +76,7 @@ int vga_bounded_rows(int x1, int x2, int y, int dir, int max_rows, uint8_t a, ui
         int row = y + n * dir;
         if (row < 0 || row >= screen_height) break;
         auto stop = [&](int x) {
-            uint8_t c = sim::pixel(x, row);
+            uint8_t c = sim::plane_pixel(sim::machine(), x, row);
             return c == a || c == b;
         };
         if (x1 > 0 && !stop(x1 - 1)) break;

@@ -5,14 +5,12 @@
 // scrolling at the bottom; in mode 12h a cell's glyph
 // pixels take the attribute and the others colour 0, or, with bit 7 of the
 // attribute, the glyph pixels are exclusive-ored in and the others kept.
-#include "../video.hpp"
+#include "platform/video.hpp"
 
 #include <string.h>
 
-#include <string>
-
-#include "../text_cells.hpp"
 #include "machine.hpp"
+#include "platform/text_cells.hpp"
 
 namespace sim {
 
@@ -171,13 +169,6 @@ void bios_write_string(uint8_t row, uint8_t column, uint8_t attribute, const cha
         sim::teletype(m, uint8_t(text[i]), attribute);
     m.cursor_row = old_row;
     m.cursor_col = old_col;
-}
-
-void write_cells(uint8_t row, uint8_t column, uint8_t fc, uint8_t bc, const char* text,
-                 uint16_t n) {
-    const std::string blocks(n, char(219));
-    bios_write_string(row, column, bc, blocks.data(), n);
-    bios_write_string(row, column, uint8_t(0x80 + ((bc ^ fc) & 0x7F)), text, n);
 }
 
 void set_palette_registers(const uint8_t regs[17]) {

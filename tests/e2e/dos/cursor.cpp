@@ -4,8 +4,9 @@
 // the way a launch does, so the hidden cursor stays hidden.
 #include <stdint.h>
 
-#include "platform/dos.hpp"
+#include "platform/files.hpp"
 #include "platform/memory.hpp"
+#include "platform/process.hpp"
 #include "platform/video.hpp"
 
 extern "C" void program_main() {

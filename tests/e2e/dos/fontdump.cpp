@@ -3,8 +3,9 @@
 // with exactly the glyphs of the emulator it is compared with.
 #include <stdint.h>
 
-#include "platform/dos.hpp"
+#include "platform/files.hpp"
 #include "platform/memory.hpp"
+#include "platform/process.hpp"
 #include "platform/video.hpp"
 
 namespace {

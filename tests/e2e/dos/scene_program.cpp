@@ -5,9 +5,10 @@
 #include "../scene/scene.hpp"
 #include "gfxtext/gfxtext.hpp"
 #include "palette/palette.hpp"
-#include "platform/dos.hpp"
+#include "platform/files.hpp"
 #include "platform/graphics.hpp"
-#include "platform/input.hpp"
+#include "platform/keyboard.hpp"
+#include "platform/process.hpp"
 #include "saver/screen_file.hpp"
 #include "shell/program_state.hpp"
 

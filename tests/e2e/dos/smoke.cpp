@@ -18,9 +18,12 @@
 #include <stddef.h>
 #include <stdint.h>
 
-#include "platform/dos.hpp"
-#include "platform/input.hpp"
+#include "platform/clock.hpp"
+#include "platform/files.hpp"
+#include "platform/keyboard.hpp"
 #include "platform/memory.hpp"
+#include "platform/mouse.hpp"
+#include "platform/process.hpp"
 #include "platform/vga.hpp"
 #include "platform/video.hpp"
 

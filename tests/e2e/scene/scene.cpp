@@ -4,8 +4,8 @@
 
 #include "gfxtext/gfxtext.hpp"
 #include "menuscreen/boxes.hpp"
-#include "platform/dos.hpp"
 #include "platform/graphics.hpp"
+#include "platform/process.hpp"
 #include "platform/video.hpp"
 
 namespace {

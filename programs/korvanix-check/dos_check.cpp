@@ -1,0 +1,194 @@
+// KVXCHECK.COM: the menu checker on DOS, its options and files. Findings
+// go to standard output (so a batch file can redirect them) and the result
+// is the errorlevel.
+#include "dos_check.hpp"
+
+#include "menucheck/menu_check.hpp"
+#include "menucheck/menu_fix.hpp"
+#include "platform/files.hpp"
+#include "platform/process.hpp"
+#include "shell/command_line.hpp"
+#include "shell/program_state.hpp"
+
+namespace {
+
+using namespace kvx;
+
+constexpr platform::Handle standard_output = 1;
+
+void print(const char* text) {
+    unsigned n = 0;
+    while (text[n])
+        ++n;
+    uint16_t done = 0;
+    platform::write_file(standard_output, text, static_cast<uint16_t>(n), done);
+    platform::write_file(standard_output, "\r\n", 2, done);
+}
+
+const char usage[] = "Usage: KVXCHECK [/STRICT] [/FIX OUT] MENUFILE\r\n"
+                     "Checks a menu file, and the menus its switch items reach, the way the\r\n"
+                     "program reads them. /FIX OUT writes a copy the program reads as meant.\r\n"
+                     "Errorlevel: 0 no errors, 1 errors (or warnings with /STRICT),\r\n"
+                     "2 bad usage or a menu file that cannot be read.";
+
+uint8_t block[512];
+
+struct DosHost : CheckHost {
+    platform::Handle handle = 0;
+    bool is_open = false;
+    PathString directory; // of the start file, with its "\" or ":"
+    FixedString<160> path;
+
+    static void refill(ByteSource& in) {
+        DosHost& host = *static_cast<DosHost*>(in.context);
+        uint16_t done = 0;
+        // A read that fails ends the data; the findings then say where.
+        if (platform::read_file(host.handle, block, sizeof block, done)) done = 0;
+        in.next = block;
+        in.end = block + done;
+    }
+
+    uint16_t open_menu(const char* name, bool start, ByteSource& in, const char*& shown) override {
+        path.clear();
+        if (!start) path.append(directory);
+        path.append(name);
+        if (path.overflowed) return 3;
+        const uint16_t code = platform::open_file(path.c_str(), platform::open_read, handle);
+        if (code) return code;
+        is_open = true;
+        in = ByteSource();
+        in.refill = refill;
+        in.context = this;
+        shown = path.c_str();
+        return 0;
+    }
+    void close_menu() override {
+        if (is_open) platform::close_file(handle);
+        is_open = false;
+    }
+    void report(const Finding& f) override {
+        FindingText t;
+        format_finding(f, t);
+        print(t.c_str());
+    }
+    void summary(const MenuSummary& s) override {
+        FindingText t;
+        format_summary(s, t);
+        print(t.c_str());
+    }
+};
+
+DosHost host;
+
+struct FileOutput : FixOutput {
+    platform::Handle handle = 0;
+    bool write(const uint8_t* data, unsigned n) override {
+        uint16_t done = 0;
+        return platform::write_file(handle, data, static_cast<uint16_t>(n), done) == 0 && done == n;
+    }
+};
+
+char upper(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+}
+
+bool is_option(const char* word, const char* option) {
+    while (*option)
+        if (upper(*word++) != *option++) return false;
+    return *word == 0;
+}
+
+bool same_name(const char* a, const char* b) {
+    for (; *a || *b; ++a, ++b)
+        if (upper(*a) != upper(*b)) return false;
+    return true;
+}
+
+// The fixed copy is written straight to OUT; when that fails OUT is
+// removed, so no half-written copy is left.
+bool write_fixed(const char* menu, const char* out, CheckCounts& counts) {
+    if (same_name(menu, out)) {
+        print("KVXCHECK: /FIX needs a file other than the menu file");
+        return false;
+    }
+    ByteSource in;
+    const char* shown = nullptr;
+    if (host.open_menu(menu, true, in, shown)) return false;
+    FileOutput file;
+    if (platform::create_file(out, file.handle)) {
+        host.close_menu();
+        print("KVXCHECK: cannot create the /FIX file");
+        return false;
+    }
+    bool ok = fix_menu(in, file, host, menu, counts);
+    ok = platform::close_file(file.handle) == 0 && ok;
+    host.close_menu();
+    if (!ok) {
+        platform::delete_file(out);
+        print("KVXCHECK: cannot write the /FIX file (disk full?); it is removed");
+    }
+    return ok;
+}
+
+} // namespace
+
+void kvxcheck_main() {
+    char tail[command_tail_capacity + 1];
+    const unsigned n = read_command_tail(tail);
+    // Words split at blanks, in place.
+    const char* words[8];
+    unsigned count = 0;
+    for (unsigned i = 0; i < n;) {
+        while (i < n && tail[i] == ' ')
+            tail[i++] = 0;
+        if (i >= n) break;
+        if (count == 8)
+            count = 9; // too many: bad usage below
+        else
+            words[count++] = tail + i;
+        while (i < n && tail[i] != ' ')
+            ++i;
+    }
+
+    bool strict = false, bad = count > 8;
+    const char* fix = nullptr;
+    const char* menu = nullptr;
+    for (unsigned i = 0; i < count && !bad; ++i) {
+        const char* w = words[i];
+        if (is_option(w, "/?") || is_option(w, "--HELP")) {
+            print(usage);
+            platform::end_program(platform::EndKind::usage, 0);
+        }
+        if (is_option(w, "--VERSION")) {
+            print("korvanix-check " KVX_VERSION);
+            platform::end_program(platform::EndKind::usage, 0);
+        }
+        if (is_option(w, "/STRICT"))
+            strict = true;
+        else if (is_option(w, "/FIX") && i + 1 < count)
+            fix = words[++i];
+        else if (w[0] == '/' || menu)
+            bad = true;
+        else
+            menu = w;
+    }
+    if (bad || !menu) {
+        print(usage);
+        platform::end_program(platform::EndKind::usage, 2);
+    }
+
+    // Switch targets are looked up beside the start file, as the program
+    // looks them up in its menu directory.
+    const char* base = menu;
+    for (const char* p = menu; *p; ++p)
+        if (*p == '\\' || *p == ':') base = p + 1;
+    host.directory.assign(menu, static_cast<unsigned>(base - menu));
+    host.fix_option = "/FIX";
+
+    CheckCounts counts = check_menus(host, menu, base);
+    bool fix_failed = false;
+    if (fix && !counts.start_unreadable) fix_failed = !write_fixed(menu, fix, counts);
+    int status = check_status(counts, strict);
+    if (fix_failed) status = 2;
+    platform::end_program(platform::EndKind::quit, static_cast<uint8_t>(status));
+}

@@ -1,0 +1,42 @@
+#include "sim_check.hpp"
+
+#include <string>
+
+#include "menucheck/host_check.hpp"
+#include "shell/command_line.hpp"
+#include "shell/program_state.hpp"
+
+std::string first_menu_file(const sim::Config& config) {
+    std::string tail = config.command_tail;
+    tail.erase(0, tail.find_first_not_of(' '));
+    // The program's own parser, on a state it leaves as a fresh start.
+    kvx::g = kvx::ProgramState{};
+    const bool usage = kvx::parse_command_line(tail.data(), unsigned(tail.size()));
+    std::string menu = kvx::g.menu.c_str();
+    kvx::g = kvx::ProgramState{};
+    if (usage) return "";
+    while (!menu.empty() && menu.back() == ' ')
+        menu.pop_back();
+    std::string dir;
+    for (const auto& [name, value] : config.env)
+        if (name == "MenuDir" && !value.empty()) dir = value;
+    if (dir.empty()) dir = config.program.substr(0, config.program.rfind('\\'));
+    while (!dir.empty() && dir.back() == '\\')
+        dir.pop_back();
+    return dir + "\\" + menu;
+}
+
+int check_first_menu(const sim::Config& config, FILE* out) {
+    const std::string dos = first_menu_file(config);
+    if (dos.empty()) return 0;
+    sim::reset(config);
+    const std::string host = sim::host_path(dos);
+    if (host.empty()) {
+        fprintf(out, "korvanix-sim: --check: %s is not there for DOS (error 53 follows)\n",
+                dos.c_str());
+        return 2;
+    }
+    kvx::HostCheckOptions options;
+    options.menu = host;
+    return kvx::run_host_check(options, out, out);
+}

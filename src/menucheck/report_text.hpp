@@ -1,0 +1,21 @@
+// The checker's findings as a host shows them: UTF-8 text for a terminal,
+// and the JSON records of `korvanix-check --json` for editors and pages.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "menucheck/menu_check.hpp"
+
+namespace kvx {
+
+// Code page 437 text of the checker as UTF-8.
+std::string to_utf8(const char* text);
+
+// One finding, one menu's summary, as JSON objects.
+std::string finding_json(const Finding& f);
+std::string summary_json(const MenuSummary& s);
+// The whole report: {"findings":[...],"menus":[...],"status":N}.
+std::string report_json(const std::vector<std::string>& findings,
+                        const std::vector<std::string>& menus, int status);
+
+} // namespace kvx

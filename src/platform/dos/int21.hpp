@@ -1,0 +1,20 @@
+// The DOS function call (INT 21h) shared by the DOS backend's files.
+#pragma once
+#include <stdint.h>
+
+namespace platform::dos {
+
+// ds 0 stands for the program's own segment (DS:DX and DS:SI buffers).
+struct Regs {
+    uint16_t ax, bx, cx, dx, si, ds;
+};
+
+// Returns the error code (AX after a set carry), 0 on success.
+uint16_t int21(Regs& r);
+
+// The offset of a near pointer in the program's segment.
+inline uint16_t near(const void* p) {
+    return uint16_t(uintptr_t(p));
+}
+
+} // namespace platform::dos

@@ -1,0 +1,130 @@
+// DOS process services through INT 21h: the PSP, memory blocks, and the
+// program's end with the start-up screen put back.
+#include "platform/process.hpp"
+
+#include "int21.hpp"
+
+// Set by the start-up code before program_main runs.
+extern "C" uint8_t kvx_startup_video_mode;
+extern "C" uint16_t kvx_startup_cursor_shape;
+
+namespace platform {
+
+using dos::int21;
+using dos::near;
+using dos::Regs;
+
+namespace {
+
+// INT 10h for the mode and cursor shape of the start-up screen. Some BIOSes
+// lose BP in INT 10h, so it is kept on the stack.
+// Returns AX; DX comes back in dx.
+uint16_t int10(uint16_t ax, uint16_t bx, uint16_t cx, uint16_t* dx = nullptr) {
+    uint16_t d = 0;
+    asm volatile("pushl %%ebp\n\t"
+                 "int $0x10\n\t"
+                 "popl %%ebp"
+                 : "+a"(ax), "+b"(bx), "+c"(cx), "+d"(d)
+                 :
+                 : "esi", "edi", "memory", "cc");
+    if (dx) *dx = d;
+    return ax;
+}
+
+uint8_t current_video_mode() {
+    return int10(0x0F00, 0, 0) & 0x7F;
+}
+
+void restore_startup_mode() {
+    if (current_video_mode() != kvx_startup_video_mode) int10(kvx_startup_video_mode, 0, 0);
+}
+
+void write_stderr(const char* text, uint16_t n) {
+    Regs r{0x4000, 2, n, near(text), 0, 0};
+    int21(r);
+}
+
+} // namespace
+
+uint16_t psp_segment() {
+    Regs r{0x6200, 0, 0, 0, 0, 0};
+    int21(r);
+    return r.bx;
+}
+
+uint16_t allocate_paragraphs(uint16_t paragraphs, uint16_t& seg) {
+    Regs r{0x4800, paragraphs, 0, 0, 0, 0};
+    uint16_t err = int21(r);
+    seg = err ? 0 : r.ax;
+    return err;
+}
+
+uint16_t allocate_up_to(uint16_t paragraphs, uint16_t& seg, uint16_t& got) {
+    Regs r{0x4800, paragraphs, 0, 0, 0, 0};
+    uint16_t err = int21(r);
+    if (err == 8 && r.bx) { // refused: BX holds the largest free size
+        r.ax = 0x4800;
+        err = int21(r);
+    }
+    got = err ? 0 : r.bx;
+    seg = err ? 0 : r.ax;
+    return err;
+}
+
+uint16_t free_paragraphs(uint16_t seg) {
+    bool failed;
+    uint16_t ax = 0x4900;
+    asm volatile("pushw %%es\n\t"
+                 "movw %2, %%es\n\t"
+                 "int $0x21\n\t"
+                 "popw %%es"
+                 : "=@ccc"(failed), "+a"(ax)
+                 : "r"(seg)
+                 : "memory");
+    return failed ? ax : 0;
+}
+
+void end_program(EndKind kind, uint8_t errorlevel) {
+    if (kind != EndKind::launch) {
+        restore_startup_mode();
+        int10(0x0100, 0, kvx_startup_cursor_shape);
+    }
+    Regs r{uint16_t(0x4C00 | errorlevel), 0, 0, 0, 0, 0};
+    int21(r);
+    __builtin_unreachable();
+}
+
+void fatal(uint16_t number, const char* what) {
+    restore_startup_mode();
+    uint16_t cursor;
+    int10(0x0300, 0, 0, &cursor);
+    if (cursor & 0xFF) write_stderr("\r\n", 2); // start the report on a line of its own
+    // DOS output keeps the colours of the cells it writes over; after the
+    // black launch or quit screen those are black on black. Two rows of
+    // grey on black from the cursor make the report readable.
+    if (current_video_mode() == 3) int10(0x0920, 0x0007, 160);
+    char line[24] = "Korvanix error ";
+    uint16_t n = 15;
+    char digits[5];
+    uint16_t count = 0;
+    uint16_t v = number;
+    do {
+        digits[count++] = char('0' + v % 10);
+        v /= 10;
+    } while (v);
+    while (count)
+        line[n++] = digits[--count];
+    line[n++] = ':';
+    line[n++] = ' ';
+    write_stderr(line, n);
+    if (what) {
+        uint16_t len = 0;
+        while (what[len])
+            ++len;
+        write_stderr(what, len);
+    }
+    write_stderr("\r\n", 2);
+    end_program(EndKind::error, number > 255 ? 255 : uint8_t(number));
+}
+
+} // namespace platform

@@ -1,0 +1,16 @@
+// Graphics text cells on the simulated PC: as the BIOS draws them, through
+// its write-string service (DOSBox's pixels, checked against the emulators).
+#include <string>
+
+#include "platform/video.hpp"
+
+namespace platform {
+
+void write_cells(uint8_t row, uint8_t column, uint8_t fc, uint8_t bc, const char* text,
+                 uint16_t n) {
+    const std::string blocks(n, char(219));
+    bios_write_string(row, column, bc, blocks.data(), n);
+    bios_write_string(row, column, uint8_t(0x80 + ((bc ^ fc) & 0x7F)), text, n);
+}
+
+} // namespace platform

@@ -1,0 +1,2 @@
+#include "../two/two.hpp"
+#include "shell/state.hpp"

@@ -1,0 +1,2 @@
+// A backend reaching into the program.
+#include "shell/state.hpp"

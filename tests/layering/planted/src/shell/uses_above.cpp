@@ -1,0 +1,3 @@
+#include "menucheck/check.hpp"
+#include "platform/sim/machine.hpp"
+#include "state.hpp"
