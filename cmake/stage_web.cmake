@@ -14,8 +14,8 @@ endif()
 
 file(REMOVE_RECURSE "${OUT}")
 file(MAKE_DIRECTORY "${OUT}/emulators" "${OUT}/drive")
-file(GLOB page "${web}/*.html" "${web}/*.js" "${web}/*.css")
-file(COPY ${page} DESTINATION "${OUT}")
+file(COPY "${web}/index.html" "${web}/page.js" "${web}/page.css" "${web}/cp437.js" "${CP437_TABLE}"
+     DESTINATION "${OUT}")
 file(COPY "${jsdos}/dist/js-dos.js" "${jsdos}/dist/js-dos.css" DESTINATION "${OUT}")
 # The emulators without source maps, symbol tables and type declarations.
 file(GLOB emulators "${jsdos}/dist/emulators/*")
