@@ -1,5 +1,6 @@
-// Writes the web page's code page 437 table from the one the programs use
-// (src/text), so the page never keeps a copy of its own.
+// Writes code page 437 as JavaScript from the table the programs use
+// (src/text), for the web page and the end-to-end tests, so neither keeps
+// a copy of its own.
 // Usage: cp437-table OUT.js
 #include <cstdio>
 
@@ -17,14 +18,14 @@ int main(int argc, char** argv) {
     }
     std::fputs(
         "'use strict';\n// Written by the build from the programs' code page 437 table: the\n"
-        "// Unicode characters of the bytes 80h..FFh, in byte order.\n"
-        "var KVX_CP437_HIGH =\n  '",
+        "// characters the bytes 00h..FFh show as on screen, in byte order.\n"
+        "var KVX_CP437_GLYPHS =\n  '",
         out);
-    for (int b = 0x80; b <= 0xFF; ++b) {
+    for (int b = 0; b <= 0xFF; ++b) {
         std::fprintf(out, "\\u%04x", kvx::cp437_glyph(static_cast<uint8_t>(b)));
         if (b % 16 == 15 && b != 0xFF) std::fputs("' +\n  '", out);
     }
-    std::fputs("';\nif (typeof module !== 'undefined') module.exports = KVX_CP437_HIGH;\n", out);
+    std::fputs("';\nif (typeof module !== 'undefined') module.exports = KVX_CP437_GLYPHS;\n", out);
     const bool ok = std::fflush(out) == 0 && !std::ferror(out);
     if (std::fclose(out) != 0 || !ok) {
         std::fprintf(stderr, "cp437-table: cannot write %s\n", argv[1]);

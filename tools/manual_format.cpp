@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "text/cp437.hpp"
+
 namespace manual {
 namespace {
 
@@ -11,24 +13,17 @@ namespace {
 // command such as `KORVANIX /SKIP.TITLE` is never split over two lines.
 constexpr char hard_blank = '\x01';
 
-struct Cp437Char {
+// Characters the manual may use that DOS shows otherwise: typographic
+// ones in their ASCII forms (every other character must be one of code
+// page 437's, from the programs' own table).
+struct Fallback {
     uint32_t code_point;
-    const char* text; // CP437 bytes
+    const char* text;
 };
-
-// The characters outside ASCII that the manual may use, as DOS shows
-// them; typographic ones fall back to their ASCII forms.
-constexpr Cp437Char cp437_table[] = {
-    {0x00A0, " "},    {0x00B0, "\xF8"}, {0x00B1, "\xF1"}, {0x00B5, "\xE6"}, {0x00B7, "\xFA"},
-    {0x00BC, "\xAC"}, {0x00BD, "\xAB"}, {0x00C4, "\x8E"}, {0x00C5, "\x8F"}, {0x00C7, "\x80"},
-    {0x00C9, "\x90"}, {0x00D1, "\xA5"}, {0x00D6, "\x99"}, {0x00DC, "\x9A"}, {0x00DF, "\xE1"},
-    {0x00E0, "\x85"}, {0x00E2, "\x83"}, {0x00E4, "\x84"}, {0x00E5, "\x86"}, {0x00E7, "\x87"},
-    {0x00E8, "\x8A"}, {0x00E9, "\x82"}, {0x00EA, "\x88"}, {0x00F1, "\xA4"}, {0x00F6, "\x94"},
-    {0x00FC, "\x81"}, {0x00D7, "x"},    {0x2013, "-"},    {0x2014, "--"},   {0x2018, "'"},
-    {0x2019, "'"},    {0x201C, "\""},   {0x201D, "\""},   {0x2022, "\xF9"}, {0x2026, "..."},
-    {0x2190, "<-"},   {0x2192, "->"},   {0x2264, "\xF3"}, {0x2265, "\xF2"}, {0x2500, "\xC4"},
-    {0x2502, "\xB3"}, {0x2550, "\xCD"}, {0x2551, "\xBA"}, {0x2588, "\xDB"}, {0x2591, "\xB0"},
-    {0x2592, "\xB1"}, {0x2593, "\xB2"}, {0x25A0, "\xFE"},
+constexpr Fallback fallbacks[] = {
+    {0x00A0, " "},    {0x00D7, "x"},   {0x2013, "-"},  {0x2014, "--"},
+    {0x2018, "'"},    {0x2019, "'"},   {0x201C, "\""}, {0x201D, "\""},
+    {0x2022, "\xF9"}, {0x2026, "..."}, {0x2190, "<-"}, {0x2192, "->"},
 };
 
 class Converter {
@@ -119,25 +114,24 @@ class Converter {
                 ++p;
                 continue;
             }
-            int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : -1;
-            uint32_t cp = c & (extra == 3 ? 0x07 : extra == 2 ? 0x0F : 0x1F);
-            bool valid = extra > 0 && p + extra < md.size();
-            for (int k = 1; valid && k <= extra; ++k) {
-                unsigned char cc = static_cast<unsigned char>(md[p + k]);
-                if ((cc & 0xC0) != 0x80) valid = false;
-                cp = (cp << 6) | (cc & 0x3F);
-            }
-            if (!valid) {
+            uint32_t cp = 0;
+            const unsigned length =
+                kvx::utf8_sequence(reinterpret_cast<const uint8_t*>(md.data()) + p,
+                                   static_cast<unsigned>(std::min<size_t>(md.size() - p, 4)), cp);
+            if (length == 0) {
                 error(line_index, "byte " + hex(c) + " is not UTF-8");
                 ++p;
                 continue;
             }
-            p += 1 + extra;
-            const Cp437Char* found = nullptr;
-            for (const Cp437Char& e : cp437_table)
-                if (e.code_point == cp) found = &e;
-            if (found)
-                cur += found->text;
+            p += length;
+            const Fallback* fallback = nullptr;
+            for (const Fallback& f : fallbacks)
+                if (f.code_point == cp) fallback = &f;
+            const int byte = kvx::cp437_from_unicode(cp);
+            if (fallback)
+                cur += fallback->text;
+            else if (byte >= 0x80)
+                cur += static_cast<char>(byte);
             else
                 error(line_index, "character U+" + hex(cp) + " has no code page 437 form");
         }

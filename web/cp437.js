@@ -4,10 +4,11 @@
 // editor would show it; control characters other than tab are dropped, so
 // that no stray Ctrl-Z ends the file early.
 
-// The Unicode characters of the bytes 80h..FFh, in byte order: the
+// The Unicode characters of the bytes 80h..FFh, in byte order: from the
 // programs' own table, which the build writes into cp437_table.js.
-const CP437_HIGH =
-  typeof module !== 'undefined' ? require('./cp437_table.js') : KVX_CP437_HIGH; // eslint-disable-line no-undef
+const CP437_HIGH = (
+  typeof module !== 'undefined' ? require('./cp437_table.js') : KVX_CP437_GLYPHS // eslint-disable-line no-undef
+).slice(128);
 
 const CP437_BYTE = new Map();
 for (let i = 0; i < CP437_HIGH.length; i++) CP437_BYTE.set(CP437_HIGH[i], 0x80 + i);
