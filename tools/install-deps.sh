@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Installs what building, testing and running Korvanix needs on Debian.
 # Usage: tools/install-deps.sh [--run]   (--run adds DOSBox for the demo)
-# chromium runs the web page's test headless.
+# chromium runs the web page's test headless; clang with wasi-libc and the
+# wasm32 libc++ builds the WebAssembly module.
 set -euo pipefail
 packages=(g++ g++-multilib cmake ninja-build googletest libgtest-dev zlib1g-dev libpng-dev
-          console-data clang nodejs npm chromium)
+          console-data clang nodejs npm chromium
+          wasi-libc libc++-14-dev-wasm32 libc++abi-14-dev-wasm32 libclang-rt-14-dev-wasm32)
 [[ "${1:-}" == "--run" ]] && packages+=(dosbox)
 missing=()
 for p in "${packages[@]}"; do

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs every test of Korvanix: all ctest cases (host unit and program tests
-# with ASan + UBSan, the fuzz corpora, the layering, then, label e2e, the
-# real DOS programs in DOSBox and DOSBox-X and the web page in headless
-# Chromium), and short fuzz runs. Installs what it needs first.
+# with ASan + UBSan, the fuzz corpora, the layering, the WebAssembly module
+# against the host programs, then, label e2e, the real DOS programs in
+# DOSBox and DOSBox-X and the web page in headless Chromium), and short fuzz
+# runs. Installs what it needs first.
 # Usage: tools/test-all.sh
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -20,7 +21,7 @@ ctest --test-dir build --output-on-failure -j"$jobs" -LE e2e
 
 echo "== fuzzing (${fuzz_seconds}s per target)"
 CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DKVX_FUZZ=ON -DKVX_TESTS=OFF -DKVX_DOS=OFF \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  -DKVX_WASM=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build-fuzz -j"$jobs"
 for corpus in tests/fuzz/corpus_*; do
   name="fuzz_${corpus##*/corpus_}"

@@ -7,21 +7,15 @@
 
 #include <stdexcept>
 
+#include "platform/planar.hpp"
 #include "sim.hpp"
 
 namespace sim {
 
 namespace {
 
-// 6-bit DAC values widened as DOSBox does.
-uint8_t widen(uint8_t v) {
-    return uint8_t((v << 2) | (v >> 4));
-}
-
 void put_colour(const Machine& m, uint8_t colour, uint8_t* rgb) {
-    const uint8_t* dac = m.dac[m.palette[colour & 15] & 0x3F];
-    for (int i = 0; i < 3; ++i)
-        rgb[i] = widen(dac[i]);
+    platform::planar::colour_rgb(m.palette, m.dac, colour, rgb);
 }
 
 } // namespace
@@ -33,9 +27,7 @@ std::vector<uint8_t> screen_rgb(int& width, int& height) {
     if (m.mode == platform::mode_graphics) {
         height = 480;
         rgb.resize(size_t(width) * height * 3);
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x)
-                put_colour(m, pixel(x, y), &rgb[(size_t(y) * width + x) * 3]);
+        platform::planar::screen_rgb(m.planes, m.palette, m.dac, rgb.data(), 3);
         return rgb;
     }
     // Text: 8 x 16 cells; attribute bit 7 blinks, so the background has 8 colours.

@@ -4,7 +4,8 @@
 # The layers under src/, from the bottom, and what each may include:
 #   text                         nothing else
 #   platform                     text (the interface and its portable half)
-#   platform/dos, platform/sim   platform, text (never each other)
+#   platform/dos, platform/sim,
+#   platform/mem                 platform, text (never each other)
 #   simpc                        platform/sim, platform, text
 #   the program's parts          each other, platform, text
 #   menucheck                    the parts, platform, text
@@ -27,7 +28,7 @@ set(below_menucheck ${parts} platform text)
 # The layer folder of a path relative to ROOT ("src/platform/sim/x.cpp" ->
 # "platform/sim", "programs/korvanix-sim/x.cpp" -> "programs/korvanix-sim").
 function(folder_of rel out)
-  if(rel MATCHES "^src/(platform/(dos|sim))/")
+  if(rel MATCHES "^src/(platform/(dos|sim|mem))/")
     set(${out} "${CMAKE_MATCH_1}" PARENT_SCOPE)
   elseif(rel MATCHES "^src/([^/]+)/")
     set(${out} "${CMAKE_MATCH_1}" PARENT_SCOPE)

@@ -6,9 +6,10 @@ execute_process(COMMAND "${CMAKE_COMMAND}" -DROOT=${PLANTED} -P "${CHECK}"
 set(expected
     "programs/one/main.cpp:1: error: programs/one includes ../two/two.hpp from programs/two"
     "src/platform/dos/uses_part.cpp:2: error: platform/dos includes shell/state.hpp from shell"
-    "src/shell/uses_above.cpp:2: error: shell includes platform/sim/machine.hpp from platform/sim"
+    "src/platform/mem/uses_sim.cpp:2: error: platform/mem includes platform/sim/machine.hpp from platform/sim"
     "src/shell/uses_above.cpp:1: error: shell includes menucheck/check.hpp from menucheck"
-    "4 include\\(s\\) against the layers")
+    "src/shell/uses_above.cpp:2: error: shell includes platform/sim/machine.hpp from platform/sim"
+    "5 include\\(s\\) against the layers")
 if(rc EQUAL 0)
   message(FATAL_ERROR "the check passed a tree with planted upward includes:\n${out}")
 endif()
@@ -17,4 +18,4 @@ foreach(line ${expected})
     message(FATAL_ERROR "missing: ${line}\nthe check said:\n${out}")
   endif()
 endforeach()
-message("all four planted includes found")
+message("all five planted includes found")

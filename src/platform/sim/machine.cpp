@@ -140,13 +140,7 @@ void poll_tick() {
 }
 
 uint8_t plane_pixel(const Machine& m, int x, int y) {
-    if (x < 0 || y < 0 || x >= 640 || y >= 480) return 0;
-    int i = y * 80 + x / 8;
-    uint8_t bit = uint8_t(0x80 >> (x & 7));
-    uint8_t c = 0;
-    for (int p = 0; p < 4; ++p)
-        if (m.planes[p][i] & bit) c |= uint8_t(1 << p);
-    return c;
+    return platform::planar::read_pixel(m.planes, x, y);
 }
 
 } // namespace sim

@@ -14,6 +14,7 @@
 
 #include "platform/files.hpp"
 #include "platform/keyboard.hpp"
+#include "platform/planar.hpp"
 #include "platform/video.hpp"
 
 namespace sim {
@@ -96,7 +97,7 @@ struct Machine {
 
     // Video.
     uint8_t mode = 0x03;
-    uint8_t planes[4][65536] = {}; // the screen uses the first 38,400 bytes
+    platform::planar::Planes planes = {}; // the screen uses the first 38,400 bytes
     uint8_t palette[17] = {};
     uint8_t dac[64][3] = {};
     int cursor_row = 0, cursor_col = 0; // text output and teletype, 0-based

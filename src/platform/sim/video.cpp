@@ -10,6 +10,7 @@
 #include <string.h>
 
 #include "machine.hpp"
+#include "platform/planar.hpp"
 #include "platform/text_cells.hpp"
 
 namespace sim {
@@ -17,9 +18,7 @@ namespace sim {
 namespace {
 
 namespace tc = platform::text_cells;
-
-const uint8_t default_palette[17] = {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x14, 0x07, 0x38,
-                                     0x39, 0x3A, 0x3B, 0x3C, 0x3D, 0x3E, 0x3F, 0x00};
+namespace planar = platform::planar;
 
 bool graphics(const Machine& m) {
     return m.mode == platform::mode_graphics;
@@ -45,13 +44,8 @@ void write_cell(Machine& m, int row, int col, uint8_t ch, uint8_t attr) {
         cell[1] = attr;
         return;
     }
-    const uint8_t* glyph = linear(m, font_segment, uint16_t(m.config.font_offset + ch * 16));
-    for (int r = 0; r < tc::glyph_rows; ++r) {
-        uint32_t i = tc::cell_byte(row, col, r);
-        if (i >= sizeof m.planes[0]) return; // later rows lie further on
-        for (int p = 0; p < 4; ++p)
-            m.planes[p][i] = tc::cell_plane_byte(m.planes[p][i], glyph[r], attr, p);
-    }
+    planar::write_cell(m.planes, row, col,
+                       linear(m, font_segment, uint16_t(m.config.font_offset + ch * 16)), attr);
 }
 
 // Moves the whole screen up one text row; the new bottom row is blank in
@@ -67,11 +61,7 @@ void scroll_up(Machine& m, uint8_t fill) {
         }
         return;
     }
-    const int row_bytes = 80 * 16;
-    for (int p = 0; p < 4; ++p) {
-        memmove(m.planes[p], m.planes[p] + row_bytes, 38400 - row_bytes);
-        memset(m.planes[p] + 38400 - row_bytes, (fill >> p) & 1 ? 0xFF : 0x00, row_bytes);
-    }
+    planar::scroll_text_row(m.planes, fill);
 }
 
 void advance_line(Machine& m, uint8_t fill) {
@@ -104,13 +94,8 @@ void video_set_mode(Machine& m, uint8_t mode) {
             text_cell(m, r, c)[0] = ' ';
             text_cell(m, r, c)[1] = 0x07;
         }
-    memcpy(m.palette, default_palette, sizeof m.palette);
-    for (int i = 0; i < 64; ++i) {
-        // EGA colours rgbRGB: bits 0..2 two thirds, bits 3..5 one third.
-        m.dac[i][0] = uint8_t((i & 4 ? 0x2A : 0) + (i & 32 ? 0x15 : 0));
-        m.dac[i][1] = uint8_t((i & 2 ? 0x2A : 0) + (i & 16 ? 0x15 : 0));
-        m.dac[i][2] = uint8_t((i & 1 ? 0x2A : 0) + (i & 8 ? 0x15 : 0));
-    }
+    memcpy(m.palette, planar::default_palette, sizeof m.palette);
+    planar::default_dac(m.dac);
     m.cursor_row = m.cursor_col = 0;
     m.cursor_visible = true;
     m.text_attribute = 0x07;
@@ -162,6 +147,12 @@ void get_font_address(uint16_t& seg, uint16_t& off) {
 void bios_write_string(uint8_t row, uint8_t column, uint8_t attribute, const char* text,
                        uint16_t n) {
     sim::Machine& m = sim::machine();
+    if (m.mode == mode_graphics) {
+        platform::text_cells::Cursor c{row, column};
+        planar::write_string(m.planes, m.memory.data(), sim::font_segment, m.config.font_offset, c,
+                             attribute, text, n);
+        return;
+    }
     int old_row = m.cursor_row, old_col = m.cursor_col;
     m.cursor_row = row;
     m.cursor_col = column;
@@ -189,8 +180,7 @@ void text_set_color(uint8_t foreground, uint8_t background) {
 void text_clear() {
     sim::Machine& m = sim::machine();
     if (m.mode == mode_graphics) {
-        for (int p = 0; p < 4; ++p)
-            memset(m.planes[p], (m.text_attribute >> (4 + p)) & 1 ? 0xFF : 0, 38400);
+        planar::fill_screen(m.planes, uint8_t(m.text_attribute >> 4));
     } else {
         for (int i = 0; i < sim::text_rows * sim::text_columns; ++i) {
             uint8_t* cell = sim::linear(m, sim::text_segment, uint16_t(i * 2));

@@ -1,0 +1,190 @@
+#include "studio.hpp"
+
+#include <vector>
+
+#include "gfxtext/gfxtext.hpp"
+#include "menucheck/menu_check.hpp"
+#include "menucheck/report_text.hpp"
+#include "menufile/menu_file.hpp"
+#include "menuscreen/menu_screen.hpp"
+#include "mouse/mouse.hpp"
+#include "palette/palette.hpp"
+#include "platform/graphics.hpp"
+#include "platform/mem/machine.hpp"
+#include "platform/process.hpp"
+#include "platform/video.hpp"
+#include "shell/errors.hpp"
+#include "shell/program_state.hpp"
+#include "title/title.hpp"
+
+namespace studio {
+
+namespace {
+
+using kvx::g;
+
+constexpr uint16_t display_paragraphs = (kvx::display_bytes + 15) / 16;
+// The program's colours of an item cell: on the menu, and highlighted.
+constexpr int16_t item_background = 9, highlight_background = 6;
+
+// The checker's view of the disk: every menu is looked up regardless of
+// case, the start file too (DOS finds it so).
+class DiskHost : public kvx::CheckHost {
+  public:
+    uint16_t open_menu(const char* name, bool start, kvx::ByteSource& in,
+                       const char*& shown) override {
+        const mem::File* f = mem::find_file(name);
+        if (!f) {
+            if (start) start_unreadable = true;
+            return 2;
+        }
+        in = kvx::memory_source(f->bytes.data(), f->bytes.size());
+        shown = f->name.c_str();
+        return 0;
+    }
+
+    void report(const kvx::Finding& f) override {
+        findings.push_back(kvx::finding_json(f));
+        if (!start_done && f.severity == kvx::Severity::error && first_error.empty()) {
+            kvx::FindingText t;
+            kvx::format_finding(f, t);
+            first_error = kvx::to_utf8(t.c_str());
+        }
+    }
+
+    void summary(const kvx::MenuSummary& s) override {
+        if (!start_done) {
+            start_stop = s.stop_error;
+            start_items = s.items;
+            start_done = true;
+        }
+        menus.push_back(kvx::summary_json(s));
+    }
+
+    std::vector<std::string> findings, menus;
+    bool start_unreadable = false;
+    bool start_done = false; // the start file's summary has come
+    uint16_t start_stop = 0;
+    int start_items = 0;
+    std::string first_error; // the first error found in the start file
+};
+
+// A program start: a fresh machine and the program's state as it is when
+// the program is loaded.
+void start_program() {
+    mem::boot();
+    g = kvx::ProgramState();
+}
+
+// The program's own move of the highlight (main_flow's move_highlight):
+// the cell it leaves back in the menu's colours, the new one highlighted.
+void move_highlight(int32_t item) {
+    g.vert = int16_t((item - 1) / kvx::grid_columns + 1);
+    g.horz = int16_t((item - 1) % kvx::grid_columns + 1);
+    if (g.vert == g.pagevert && g.horz == g.pagehorz) return;
+    kvx::show_menu(g.pagevert, g.pagehorz, 0, item_background);
+    kvx::show_menu(g.vert, g.horz, 0, highlight_background);
+    g.pagehorz = g.horz;
+    g.pagevert = g.vert;
+}
+
+} // namespace
+
+int32_t set_font(const uint8_t* glyphs, uint32_t n, std::string& message) {
+    message.clear();
+    if (!glyphs && n) {
+        message = "the font is at a null pointer";
+        return bad_argument;
+    }
+    if (mem::set_font(glyphs, n)) return 0;
+    message = "a font is 4,096 bytes (256 glyphs of 16 rows), not " + std::to_string(n);
+    return bad_argument;
+}
+
+int32_t add_file(const std::string& name, const uint8_t* data, uint32_t n, std::string& message) {
+    message.clear();
+    if (!data && n) {
+        message = "the file's bytes are at a null pointer";
+        return bad_argument;
+    }
+    if (!kvx::valid_dos_name(name.data(), unsigned(name.size()))) {
+        message = "\"" + name + "\" is not a DOS 8.3 file name: DOS cannot open it";
+        return bad_name;
+    }
+    mem::put_file(name, data, n);
+    return 0;
+}
+
+void clear_files() {
+    mem::clear_files();
+}
+
+int32_t check_menu(const std::string& name, bool strict, std::string& json) {
+    DiskHost host;
+    const kvx::CheckCounts counts = kvx::check_menus(host, name.c_str(), name.c_str());
+    const int status = kvx::check_status(counts, strict);
+    json = kvx::report_json(host.findings, host.menus, status);
+    return status;
+}
+
+int32_t draw_menu(const std::string& name, int32_t item, std::string& message) {
+    message.clear();
+    if (!mem::font_loaded()) {
+        message = "no font: give the 8 x 16 font first";
+        return no_font;
+    }
+    if (name.size() > kvx::PathString::capacity) {
+        message = "the menu file's name is too long";
+        return bad_argument;
+    }
+    start_program();
+    g.skip_title = 1;
+    // DISPLAY, then the command pool, as the program takes them; the
+    // checker reads the menu with that pool, so it stops where the program
+    // would.
+    if (platform::allocate_paragraphs(display_paragraphs, g.display_segment)) {
+        message = "no memory for the screen copy";
+        return kvx::error_out_of_memory;
+    }
+    kvx::allocate_command_pool();
+    DiskHost host;
+    kvx::check_menus(host, name.c_str(), name.c_str());
+    if (host.start_unreadable) {
+        message = "cannot open the menu file " + name;
+        return kvx::error_from_dos(2);
+    }
+    if (host.start_stop) {
+        message = host.first_error;
+        return host.start_stop;
+    }
+    if (item < 1 || item > host.start_items) {
+        message = "the menu has " + std::to_string(host.start_items) + " items; there is no item " +
+                  std::to_string(item);
+        return no_such_item;
+    }
+
+    // The program's start-up from the font on, as far as it draws.
+    kvx::getfont();
+    kvx::initalize_mouse();
+    kvx::set_graphics_mode();
+    kvx::fit_mouse_to_screen();
+    platform::clear_screen();
+    g.menudirectory.assign("C:");
+    g.menu.assign(name.c_str());
+    kvx::getmenus();
+    kvx::title_step();
+    kvx::build_menu_screen();
+    move_highlight(item);
+    return 0;
+}
+
+bool frame_rgba(uint8_t* out) {
+    const mem::Machine& m = mem::machine();
+    if (m.mode != platform::mode_graphics) return false;
+    platform::planar::screen_rgb(m.planes, m.palette, m.dac, out, 4);
+    for (uint32_t i = 3; i < frame_bytes; i += 4)
+        out[i] = 255;
+    return true;
+}
+
+} // namespace studio

@@ -1,0 +1,52 @@
+// Korvanix Studio: what a menu file looks like and what the checker says
+// of it, computed in memory for a page or a tool without DOS. The program's
+// own parts draw the menu screen on the in-memory backend and the checker
+// reads the same files. Shared by the WebAssembly exports and their tests.
+#pragma once
+#include <stdint.h>
+
+#include <string>
+
+namespace studio {
+
+// What the calls return besides success (0). Positive numbers are the
+// program's run-time errors (a menu the program stops on); these negative
+// ones are mistakes of the caller.
+enum : int32_t {
+    bad_argument = -1, // a null pointer with a length, a name too long
+    no_font = -2,      // draw before set_font
+    no_such_item = -3, // the highlight on an item the menu does not have
+    bad_name = -4,     // a file name DOS could not open
+};
+
+// Each call that can be refused says why in message.
+
+// The 8 x 16 font of the video BIOS, 4,096 bytes in code page 437 order.
+int32_t set_font(const uint8_t* glyphs, uint32_t n, std::string& message);
+
+// Puts a file into the one folder of the disk (the root of C:), replacing
+// one of that name; names are DOS 8.3 names, kept in upper case.
+int32_t add_file(const std::string& name, const uint8_t* data, uint32_t n, std::string& message);
+void clear_files();
+
+// Checks the menu file and the menus its switch items reach, all looked
+// up in the disk regardless of case. json receives what korvanix-check
+// --json prints for them (files named as the disk has them); returns its
+// exit status: 0, 1 for errors (or warnings when strict), 2 when the file
+// cannot be read. The screen stays as it was.
+int32_t check_menu(const std::string& name, bool strict, std::string& json);
+
+// Draws the menu screen of the menu file as the program shows it when
+// started with /SKIP.TITLE, with the highlight moved to item (1 = the
+// first, counted across the rows). A menu the program would stop on is
+// not drawn: returns the program's error number with the checker's reason
+// in message.
+int32_t draw_menu(const std::string& name, int32_t item, std::string& message);
+
+// The screen as a monitor shows it: 640 x 480 pixels of red, green, blue
+// and 255, row after row. False (out untouched) when the last draw
+// failed or none was made.
+constexpr uint32_t frame_bytes = 640 * 480 * 4;
+bool frame_rgba(uint8_t* out);
+
+} // namespace studio

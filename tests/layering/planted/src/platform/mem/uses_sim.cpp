@@ -1,0 +1,2 @@
+// One backend reaching into another.
+#include "platform/sim/machine.hpp"

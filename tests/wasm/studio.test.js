@@ -1,0 +1,237 @@
+'use strict';
+// The WebAssembly module build/wasm/korvanix.wasm against the programs it
+// stands for: its menu screens pixel for pixel against korvanix-sim's, its
+// findings against korvanix-check --json on the same bytes, and its answers
+// to calls it must refuse. Node.js 20's own test runner and WASI, no npm
+// packages. KVX_BUILD_DIR: the build folder (default ../../build).
+
+const test = require('node:test');
+const assert = require('node:assert/strict');
+const fs = require('node:fs');
+const os = require('node:os');
+const path = require('node:path');
+const zlib = require('node:zlib');
+const { execFileSync, spawnSync } = require('node:child_process');
+const { WASI } = require('node:wasi');
+
+const { decodePng } = require('../e2e/lib/png');
+
+const root = path.resolve(__dirname, '../..');
+const build = path.resolve(process.env.KVX_BUILD_DIR || path.join(root, 'build'));
+const wasmFile = path.join(build, 'wasm', 'korvanix.wasm');
+const sim = path.join(build, 'korvanix-sim');
+const checker = path.join(build, 'korvanix-check');
+const demoMenus = path.join(root, 'demo', 'drive', 'MENU');
+// The font korvanix-sim takes by default (console-data's, PSF1).
+const fontFile = '/usr/share/consolefonts/default8x16.psf.gz';
+
+const WIDTH = 640;
+const HEIGHT = 480;
+
+// Codes of the module's calls (programs/korvanix-studio/studio.hpp).
+const BAD_ARGUMENT = -1;
+const NO_FONT = -2;
+const NO_SUCH_ITEM = -3;
+const BAD_NAME = -4;
+// The program's run-time errors.
+const FILE_NOT_FOUND = 53;
+const INPUT_PAST_END = 62;
+
+// The 256 glyphs of a PSF1 font: a 4-byte header, 16 bytes a glyph.
+function psf1Glyphs(file) {
+  const data = zlib.gunzipSync(fs.readFileSync(file));
+  assert.ok(data[0] === 0x36 && data[1] === 0x04 && data[3] === 16, `${file} is not an 8 x 16 PSF1 font`);
+  return data.subarray(4, 4 + 4096);
+}
+
+// A fresh instance of the module with its calls wrapped: strings and bytes
+// go in through kvx_alloc'd buffers, text and frames come out as copies.
+async function loadStudio() {
+  const wasi = new WASI({ version: 'preview1' });
+  const { instance } = await WebAssembly.instantiate(fs.readFileSync(wasmFile), wasi.getImportObject());
+  wasi.initialize(instance);
+  const x = instance.exports;
+  const memory = () => new Uint8Array(x.memory.buffer);
+  const withBytes = (data, call) => {
+    const at = x.kvx_alloc(data.length);
+    memory().set(data, at);
+    try {
+      return call(at, data.length);
+    } finally {
+      x.kvx_free(at);
+    }
+  };
+  const withName = (name, call) => withBytes(Buffer.from(name, 'latin1'), call);
+  return {
+    exports: x,
+    setFont: (glyphs) => withBytes(glyphs, (at, n) => x.kvx_set_font(at, n)),
+    addFile: (name, data) =>
+      withName(name, (np, nn) => withBytes(data, (at, n) => x.kvx_add_file(np, nn, at, n))),
+    check: (name, strict = false) => withName(name, (at, n) => x.kvx_check(at, n, strict ? 1 : 0)),
+    draw: (name, item) => withName(name, (at, n) => x.kvx_draw_menu(at, n, item)),
+    text: () => {
+      const at = x.kvx_text();
+      return Buffer.from(memory().subarray(at, at + x.kvx_text_length())).toString('utf8');
+    },
+    frame: () => {
+      const at = x.kvx_frame();
+      return at ? Buffer.from(memory().subarray(at, at + WIDTH * HEIGHT * 4)) : null;
+    },
+  };
+}
+
+// What korvanix-sim shows after the events, the program started from
+// C:\MENU of a scratch copy of the demo drive with the tail.
+function simScreen(tail, events) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'kvx-wasm-'));
+  try {
+    fs.cpSync(path.join(root, 'demo', 'drive'), path.join(dir, 'drive'), { recursive: true });
+    const shot = path.join(dir, 'screen.png');
+    const input = ['wait:1', ...events, `shot:${shot}`].join(',');
+    execFileSync(sim, ['--drive', `C=${path.join(dir, 'drive')}`, '--cwd', 'C:\\MENU',
+      '--program', 'C:\\MENU\\KORVANIX.COM', '--max-seconds', '5', '--input', input, '--', ...tail],
+    { stdio: ['ignore', 'pipe', 'pipe'] });
+    const png = decodePng(fs.readFileSync(shot));
+    assert.equal(png.width, WIDTH);
+    assert.equal(png.height, HEIGHT);
+    return Buffer.from(png.rgba);
+  } finally {
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+}
+
+function assertSameScreen(actual, expected, what) {
+  assert.ok(actual, `${what}: the module has no frame`);
+  assert.equal(actual.length, expected.length);
+  let differ = 0;
+  let first = -1;
+  for (let i = 0; i < actual.length; i += 4) {
+    if (actual.readUInt32BE(i) !== expected.readUInt32BE(i)) {
+      differ++;
+      if (first < 0) first = i / 4;
+    }
+  }
+  assert.equal(differ, 0, `${what}: ${differ} pixels differ, the first at ` +
+    `(${first % WIDTH}, ${Math.floor(first / WIDTH)})`);
+}
+
+// korvanix-check --json on files written into a folder of their own, run
+// there so that it names them as the module does.
+function checkerJson(files, name, strict = false) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'kvx-wasm-check-'));
+  try {
+    for (const [file, bytes] of Object.entries(files)) fs.writeFileSync(path.join(dir, file), bytes);
+    const args = [...(strict ? ['--strict'] : []), '--json', name];
+    const run = spawnSync(checker, args, { cwd: dir, encoding: 'utf8' });
+    assert.equal(run.error, undefined);
+    return { status: run.status, json: run.stdout };
+  } finally {
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+}
+
+const demo = {
+  'MENU.DAT': fs.readFileSync(path.join(demoMenus, 'MENU.DAT')),
+  'TOOLS.DAT': fs.readFileSync(path.join(demoMenus, 'TOOLS.DAT')),
+};
+// Stops the program (the last item has no command field) and switches to
+// a menu that is not there.
+const broken = Buffer.from('Broken menu\r\nNowhere\r\nkorvanix missing.dat\r\n' +
+  'Tools\r\nkorvanix tools.dat\r\nUnfinished\r\n', 'latin1');
+// Only warnings: a UTF-8 name the program would draw as two characters.
+const warned = Buffer.from('Warned menu\r\nCaf\u00e9\r\necho hello\r\n', 'utf8');
+const sets = { ...demo, 'BROKEN.DAT': broken, 'WARNED.DAT': warned };
+
+test('the menu screens are the program\'s, pixel for pixel', async (t) => {
+  const studio = await loadStudio();
+  assert.equal(studio.setFont(psf1Glyphs(fontFile)), 0);
+  for (const [name, bytes] of Object.entries(demo)) assert.equal(studio.addFile(name, bytes), 0);
+
+  const cases = [
+    { what: 'MENU.DAT, first item', name: 'MENU.DAT', item: 1, tail: ['/SKIP.TITLE'], events: [] },
+    // Right then down from the first item of three columns: the fifth.
+    { what: 'MENU.DAT, fifth item', name: 'MENU.DAT', item: 5, tail: ['/SKIP.TITLE'], events: ['right', 'down'] },
+    // Named in lower case: DOS finds it all the same.
+    { what: 'TOOLS.DAT, first item', name: 'tools.dat', item: 1, tail: ['TOOLS.DAT', '/SKIP.TITLE'], events: [] },
+  ];
+  for (const c of cases) {
+    await t.test(c.what, () => {
+      assert.equal(studio.draw(c.name, c.item), 0, studio.text());
+      assertSameScreen(studio.frame(), simScreen(c.tail, c.events), c.what);
+    });
+  }
+});
+
+test('the findings are korvanix-check\'s JSON', async (t) => {
+  const studio = await loadStudio();
+  for (const [name, bytes] of Object.entries(sets)) assert.equal(studio.addFile(name, bytes), 0);
+  const cases = [
+    { name: 'BROKEN.DAT', strict: false, status: 1 },
+    { name: 'MENU.DAT', strict: false, status: 0 },
+    { name: 'WARNED.DAT', strict: false, status: 0 },
+    { name: 'WARNED.DAT', strict: true, status: 1 },
+    { name: 'NOSUCH.DAT', strict: false, status: 2 },
+  ];
+  for (const c of cases) {
+    await t.test(`${c.name}${c.strict ? ' --strict' : ''}`, () => {
+      const expected = checkerJson(sets, c.name, c.strict);
+      assert.equal(expected.status, c.status, 'korvanix-check\'s status');
+      assert.equal(studio.check(c.name, c.strict), c.status);
+      assert.equal(studio.text(), expected.json);
+    });
+  }
+  // The findings carry what korvanix-check finds in these menus.
+  const findings = JSON.parse(studio.check('BROKEN.DAT') === 1 && studio.text()).findings;
+  assert.ok(findings.some((f) => f.severity === 'error' && /MISSING\.DAT/.test(f.message)));
+  assert.ok(findings.some((f) => f.severity === 'error' && f.line === 6 && /error 62/.test(f.message)));
+});
+
+test('calls the module must refuse get a code and a reason, and it goes on working', async () => {
+  const studio = await loadStudio();
+  const menu = demo['MENU.DAT'];
+
+  // Nothing drawn without a font; a font must be 4,096 bytes.
+  assert.equal(studio.addFile('MENU.DAT', menu), 0);
+  assert.equal(studio.draw('MENU.DAT', 1), NO_FONT);
+  assert.match(studio.text(), /font/);
+  assert.equal(studio.frame(), null);
+  assert.equal(studio.setFont(Buffer.alloc(4095)), BAD_ARGUMENT);
+  assert.match(studio.text(), /4,096 bytes/);
+  assert.equal(studio.setFont(psf1Glyphs(fontFile)), 0);
+
+  // Names DOS could not open, and bytes at a null pointer.
+  for (const name of ['LongNameMenu.dat', 'A.DATA', '', 'SUB\\MENU.DAT', 'TWO..DAT']) {
+    assert.equal(studio.addFile(name, menu), BAD_NAME, name);
+    assert.match(studio.text(), /not a DOS 8\.3 file name/);
+  }
+  const nameAt = studio.exports.kvx_alloc(8);
+  new Uint8Array(studio.exports.memory.buffer).set(Buffer.from('MENU.DAT'), nameAt);
+  assert.equal(studio.exports.kvx_add_file(nameAt, 8, 0, 10), BAD_ARGUMENT);
+  assert.match(studio.text(), /null pointer/);
+  assert.equal(studio.exports.kvx_draw_menu(0, 4, 1), BAD_ARGUMENT);
+  assert.match(studio.text(), /null pointer/);
+  studio.exports.kvx_free(nameAt);
+
+  // A file that is not there, and a menu the program stops on: the
+  // program's error numbers, with the checker's reason; no frame.
+  assert.equal(studio.draw('NOSUCH.DAT', 1), FILE_NOT_FOUND);
+  assert.match(studio.text(), /NOSUCH\.DAT/);
+  assert.equal(studio.frame(), null);
+  assert.equal(studio.addFile('broken.dat', broken), 0);
+  assert.equal(studio.draw('BROKEN.DAT', 1), INPUT_PAST_END);
+  assert.match(studio.text(), /^BROKEN\.DAT:6: error: .*error 62/);
+  assert.equal(studio.frame(), null);
+
+  // Items the menu does not have (it has 6).
+  for (const item of [0, -1, 7]) {
+    assert.equal(studio.draw('MENU.DAT', item), NO_SUCH_ITEM, `item ${item}`);
+    assert.match(studio.text(), /6 items/);
+  }
+
+  // After all that, the screen is the program's again.
+  assert.equal(studio.draw('MENU.DAT', 1), 0);
+  assertSameScreen(studio.frame(), simScreen(['/SKIP.TITLE'], []), 'MENU.DAT after refused calls');
+  // A check leaves the screen alone.
+  assert.equal(studio.check('BROKEN.DAT'), 1);
+  assert.ok(studio.frame());
+});

@@ -1,0 +1,208 @@
+// The in-memory backend and the studio's calls built for the host, with the
+// program's parts on that backend instead of the sim, so that AddressSanitizer
+// and UBSan watch the code the WebAssembly module runs (WebAssembly itself
+// notices no stray access inside its memory).
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "platform/files.hpp"
+#include "platform/mem/machine.hpp"
+#include "platform/process.hpp"
+#include "studio.hpp"
+
+using namespace platform;
+
+namespace {
+
+std::vector<uint8_t> bytes_of(const std::string& s) {
+    return std::vector<uint8_t>(s.begin(), s.end());
+}
+
+std::vector<uint8_t> demo_file(const char* name) {
+    std::ifstream in(std::string(KVX_SOURCE_DIR) + "/demo/drive/MENU/" + name, std::ios::binary);
+    EXPECT_TRUE(in) << name;
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+void add(const std::string& name, const std::vector<uint8_t>& data) {
+    std::string message;
+    ASSERT_EQ(studio::add_file(name, data.data(), uint32_t(data.size()), message), 0) << message;
+}
+
+// A font whose every glyph is a distinct pattern, so that text shows.
+void set_test_font() {
+    std::vector<uint8_t> font(mem::font_bytes);
+    for (size_t i = 0; i < font.size(); ++i)
+        font[i] = uint8_t(i * 37 + (i >> 4));
+    std::string message;
+    ASSERT_EQ(studio::set_font(font.data(), uint32_t(font.size()), message), 0) << message;
+}
+
+std::vector<uint8_t> frame() {
+    std::vector<uint8_t> f(studio::frame_bytes);
+    EXPECT_TRUE(studio::frame_rgba(f.data()));
+    return f;
+}
+
+// The rows of the frame where a and b differ.
+std::vector<int> rows_differing(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+    std::vector<int> rows;
+    const size_t row = 640 * 4;
+    for (int y = 0; y < 480; ++y)
+        if (!std::equal(a.begin() + long(y * row), a.begin() + long((y + 1) * row),
+                        b.begin() + long(y * row)))
+            rows.push_back(y);
+    return rows;
+}
+
+class StudioHost : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        studio::clear_files();
+        set_test_font();
+        add("MENU.DAT", demo_file("MENU.DAT"));
+        add("TOOLS.DAT", demo_file("TOOLS.DAT"));
+    }
+    std::string message;
+};
+
+// Moving the highlight redraws the cell it leaves and the one it takes:
+// the rest of the screen is as with the highlight on the first item. The
+// demo menu's two rows of items are pixel rows 64..79 and 80..95.
+TEST_F(StudioHost, MovingTheHighlightRedrawsOnlyTwoCells) {
+    ASSERT_EQ(studio::draw_menu("MENU.DAT", 1, message), 0) << message;
+    const std::vector<uint8_t> first = frame();
+    for (int item = 2; item <= 6; ++item) {
+        ASSERT_EQ(studio::draw_menu("MENU.DAT", item, message), 0) << message;
+        bool first_row = false, second_row = false;
+        for (int y : rows_differing(first, frame())) {
+            EXPECT_TRUE(y >= 64 && y <= 95) << "item " << item << ", row " << y;
+            (y < 80 ? first_row : second_row) = true;
+        }
+        EXPECT_TRUE(first_row) << "item " << item;
+        EXPECT_EQ(second_row, item > 3) << "item " << item;
+    }
+}
+
+// Menus at the edges of what the reader takes: a full grid with the
+// longest title and names, and command fields larger than the pool.
+TEST_F(StudioHost, MenusAtTheReadersLimits) {
+    std::string full = std::string(255, 'T') + "\r\n";
+    for (int i = 1; i <= 75; ++i)
+        full += std::string(40, char('A' + i % 26)) + "\r\necho " + std::to_string(i) + "\r\n";
+    add("FULL.DAT", bytes_of(full));
+    for (int item : {1, 38, 75}) {
+        EXPECT_EQ(studio::draw_menu("FULL.DAT", item, message), 0) << message;
+        EXPECT_FALSE(rows_differing(std::vector<uint8_t>(studio::frame_bytes), frame()).empty());
+    }
+    EXPECT_EQ(studio::draw_menu("FULL.DAT", 76, message), studio::no_such_item);
+
+    std::string huge = "Huge\r\n";
+    for (int i = 1; i <= 3; ++i)
+        huge += "Item\r\n\"" + std::string(30000, 'x') + "\"\r\n";
+    add("HUGE.DAT", bytes_of(huge));
+    EXPECT_EQ(studio::draw_menu("HUGE.DAT", 1, message), 7);
+    EXPECT_NE(message.find("HUGE.DAT:"), std::string::npos) << message;
+    std::vector<uint8_t> untouched(studio::frame_bytes, 0xAB);
+    EXPECT_FALSE(studio::frame_rgba(untouched.data()));
+    EXPECT_EQ(untouched[0], 0xAB);
+
+    std::string json;
+    EXPECT_EQ(studio::check_menu("HUGE.DAT", false, json), 1);
+    EXPECT_NE(json.find("\"stop_error\":7"), std::string::npos) << json;
+}
+
+// The disk: one read-only folder, found regardless of case, DOS's errors.
+TEST_F(StudioHost, DiskAnswersAsDos) {
+    mem::boot();
+    struct Case {
+        const char* path;
+        uint16_t error;
+    };
+    const Case opens[] = {
+        {"MENU.DAT", 0},   {"c:\\menu.dat", 0},       {"\\Tools.Dat", 0},   {"C:MENU.DAT", 0},
+        {"NOSUCH.DAT", 2}, {"C:\\MENU\\MENU.DAT", 3}, {"D:\\MENU.DAT", 15}, {"", 2},
+        {"C:\\", 2},
+    };
+    for (const Case& c : opens) {
+        Handle h = 0;
+        const uint16_t e = open_file(c.path, open_read, h);
+        EXPECT_EQ(e, c.error) << c.path;
+        if (e == 0) {
+            EXPECT_EQ(close_file(h), 0);
+        }
+    }
+
+    Handle h = 0;
+    EXPECT_EQ(open_file("MENU.DAT", open_read_write, h), 5);
+    EXPECT_EQ(create_file("NEW.DAT", h), 5);
+    EXPECT_EQ(delete_file("MENU.DAT"), 5);
+    EXPECT_EQ(delete_file("NOSUCH.DAT"), 2);
+    EXPECT_EQ(make_dir("C:\\SUB"), 5);
+    EXPECT_EQ(change_dir("C:\\"), 0);
+    EXPECT_EQ(change_dir("C:\\SUB"), 3);
+    uint8_t attr = 0;
+    EXPECT_EQ(find_first("C:\\MENU.DAT", attr_directory, attr), 0);
+    EXPECT_EQ(attr & 0x01, 0x01); // read-only
+    EXPECT_EQ(find_first("C:\\NOSUCH.DAT", 0, attr), 18);
+    char dir[65] = "?";
+    EXPECT_EQ(get_current_dir(0, dir), 0);
+    EXPECT_STREQ(dir, "");
+    EXPECT_EQ(current_drive(), 2);
+
+    // Reads from where the last stopped, a seek anywhere, nothing past the end.
+    const std::vector<uint8_t> menu = demo_file("MENU.DAT");
+    ASSERT_EQ(open_file("menu.dat", open_read, h), 0);
+    uint8_t buf[8];
+    uint16_t done = 0;
+    EXPECT_EQ(read_file(h, buf, 4, done), 0);
+    EXPECT_EQ(done, 4);
+    EXPECT_TRUE(std::equal(buf, buf + 4, menu.begin()));
+    EXPECT_EQ(write_file(h, buf, 4, done), 5);
+    EXPECT_EQ(seek_file(h, uint32_t(menu.size() - 2)), 0);
+    EXPECT_EQ(read_file(h, buf, 8, done), 0);
+    EXPECT_EQ(done, 2);
+    EXPECT_EQ(seek_file(h, uint32_t(menu.size() + 100)), 0);
+    EXPECT_EQ(read_file_far(h, 0x3000, 0xFFFE, 8, done), 0);
+    EXPECT_EQ(done, 0);
+    EXPECT_EQ(close_file(h), 0);
+    EXPECT_EQ(close_file(h), 6);
+    EXPECT_EQ(read_file(h, buf, 1, done), 6);
+
+    // Fifteen handles, as DOS gives a program.
+    std::vector<Handle> open;
+    uint16_t e = 0;
+    while ((e = open_file("MENU.DAT", open_read, h)) == 0)
+        open.push_back(h);
+    EXPECT_EQ(e, 4);
+    EXPECT_EQ(open.size(), size_t(mem::max_handles));
+    for (Handle o : open)
+        EXPECT_EQ(close_file(o), 0);
+}
+
+// Blocks go first fit between the program and display memory; a freed one
+// is reused, and allocate_up_to takes the largest gap.
+TEST_F(StudioHost, MemoryBlocksFirstFit) {
+    mem::boot();
+    uint16_t a = 0, b = 0, c = 0, got = 0;
+    ASSERT_EQ(allocate_paragraphs(0x1000, a), 0);
+    ASSERT_EQ(allocate_paragraphs(0x1000, b), 0);
+    EXPECT_EQ(a, mem::free_from);
+    EXPECT_EQ(b, a + 0x1000);
+    EXPECT_EQ(free_paragraphs(a), 0);
+    EXPECT_EQ(free_paragraphs(a), 9);
+    ASSERT_EQ(allocate_paragraphs(0x800, c), 0);
+    EXPECT_EQ(c, a);
+    ASSERT_EQ(allocate_up_to(0xFFFF, c, got), 0);
+    EXPECT_EQ(c, b + 0x1000);
+    EXPECT_EQ(got, mem::memory_top - c);
+    EXPECT_EQ(allocate_paragraphs(0x801, c), 8);
+    EXPECT_EQ(allocate_up_to(0x10, c, got), 0);
+    EXPECT_EQ(got, 0x10); // the 0x800 paragraphs left before b
+}
+
+} // namespace
