@@ -6,8 +6,8 @@ execute_process(COMMAND "${CMAKE_COMMAND}" -DROOT=${PLANTED} -P "${CHECK}"
 set(expected
     "programs/one/main.cpp:1: error: programs/one includes ../two/two.hpp from programs/two"
     "src/platform/dos/uses_part.cpp:2: error: platform/dos includes shell/state.hpp from shell"
+    "src/shell/uses_above.cpp:1: error: shell includes menucheck/check.hpp from menucheck"
     "src/shell/uses_above.cpp:2: error: shell includes platform/sim/machine.hpp from platform/sim"
-    "src/shell/uses_above.cpp:3: error: shell includes menucheck/check.hpp from menucheck"
     "4 include\\(s\\) against the layers")
 if(rc EQUAL 0)
   message(FATAL_ERROR "the check passed a tree with planted upward includes:\n${out}")
