@@ -10,8 +10,6 @@ namespace platform {
 
 namespace {
 
-constexpr int row_bytes = 80;
-
 void span_in_plane(uint8_t* row, int x1, int x2, bool set) {
     int b1 = x1 >> 3, b2 = x2 >> 3;
     uint8_t m1 = uint8_t(0xFF >> (x1 & 7));
@@ -36,7 +34,7 @@ uint8_t vga_read_pixel(int x, int y) {
 
 void vga_write_pixel(int x, int y, uint8_t color) {
     sim::Machine& m = sim::machine();
-    int i = y * row_bytes + (x >> 3);
+    int i = y * plane_row_bytes + (x >> 3);
     uint8_t bit = uint8_t(0x80 >> (x & 7));
     for (int p = 0; p < 4; ++p) {
         if (color & (1 << p))
@@ -49,7 +47,7 @@ void vga_write_pixel(int x, int y, uint8_t color) {
 void vga_fill_span(int x1, int x2, int y, uint8_t color) {
     sim::Machine& m = sim::machine();
     for (int p = 0; p < 4; ++p)
-        span_in_plane(m.planes[p] + y * row_bytes, x1, x2, (color >> p) & 1);
+        span_in_plane(m.planes[p] + y * plane_row_bytes, x1, x2, (color >> p) & 1);
 }
 
 void vga_fill_rect(int x1, int y1, int x2, int y2, uint8_t color) {
@@ -62,7 +60,7 @@ void vga_match_bits(int y, int byte0, int byte1, uint8_t a, uint8_t b, uint8_t* 
     for (int i = byte0; i <= byte1; ++i) {
         uint8_t eq_a = 0xFF, eq_b = 0xFF;
         for (int p = 0; p < 4; ++p) {
-            uint8_t v = m.planes[p][y * row_bytes + i];
+            uint8_t v = m.planes[p][y * plane_row_bytes + i];
             eq_a &= (a >> p) & 1 ? v : uint8_t(~v);
             eq_b &= (b >> p) & 1 ? v : uint8_t(~v);
         }
@@ -116,14 +114,15 @@ void vga_glyph_rows(int x, int y, int r0, int r1, const char* text, uint16_t n, 
 void vga_rect_to_far(int plane, uint16_t vga_off, uint16_t n, uint16_t rows, uint16_t seg,
                      uint16_t off) {
     for (uint16_t r = 0; r < rows; ++r)
-        vga_plane_to_far(plane, uint16_t(vga_off + r * row_bytes), seg, uint16_t(off + r * n), n);
+        vga_plane_to_far(plane, uint16_t(vga_off + r * plane_row_bytes), seg, uint16_t(off + r * n),
+                         n);
 }
 
 void vga_far_to_rect(int plane, uint16_t seg, uint16_t off, uint16_t vga_off, uint16_t n,
                      uint16_t rows, uint8_t first_mask, uint8_t last_mask) {
     for (uint16_t r = 0; r < rows; ++r)
-        vga_far_to_plane(plane, seg, uint16_t(off + r * n), uint16_t(vga_off + r * row_bytes), n,
-                         first_mask, last_mask);
+        vga_far_to_plane(plane, seg, uint16_t(off + r * n), uint16_t(vga_off + r * plane_row_bytes),
+                         n, first_mask, last_mask);
 }
 
 void vga_plane_to_far(int plane, uint16_t vga_off, uint16_t seg, uint16_t off, uint16_t n) {
