@@ -21,6 +21,7 @@
 #include "platform/video.hpp"
 #include "report.hpp"
 #include "saver/screen_file.hpp"
+#include "shell/errors.hpp"
 #include "shell/main_flow.hpp"
 #include "shell/program_state.hpp"
 #include "title/title.hpp"
@@ -99,7 +100,7 @@ void run_flood(uint32_t rep) {
 constexpr int fan_step = 4, fan_last = 636;
 void run_fan(uint32_t) {
     for (int x = 0; x <= fan_last; x += fan_step)
-        platform::draw_line(x, 0, 639 - x, 479, 9);
+        platform::draw_line(x, 0, platform::screen_width - 1 - x, platform::screen_height - 1, 9);
 }
 
 // The (row, byte) pairs a line walks through: what a line costs at least
@@ -130,7 +131,7 @@ uint32_t line_bytes(int x1, int y1, int x2, int y2) {
 uint32_t fan_bytes() {
     uint32_t total = 0;
     for (int x = 0; x <= fan_last; x += fan_step)
-        total += line_bytes(x, 0, 639 - x, 479);
+        total += line_bytes(x, 0, platform::screen_width - 1 - x, platform::screen_height - 1);
     return total;
 }
 
@@ -170,7 +171,8 @@ void run_highlight(uint32_t rep) {
 
 // show_title_box without its wait for a key or click.
 void run_title_box(uint32_t) {
-    platform::save_rect(title_x1, title_y1, title_x2, title_y2, g.display_segment);
+    (void)platform::save_rect(title_x1, title_y1, title_x2, title_y2,
+                              g.display_segment); // fits DISPLAY
     kvx::titlebox();
     platform::restore_rect(g.display_segment);
 }
@@ -194,7 +196,8 @@ void write_menu_file() {
     auto put = [&](const char* s, uint16_t n) {
         uint16_t done = 0;
         uint16_t e = platform::write_file(h, s, n, done);
-        if (e || done != n) platform::fatal(e ? e : 61, "cannot write MENU.DAT");
+        if (e || done != n)
+            platform::fatal(e ? e : uint16_t(kvx::error_disk_full), "cannot write MENU.DAT");
     };
     static const char title[] = "Benchmark menu with seventy-five programs\r\n";
     put(title, sizeof title - 1);
@@ -214,9 +217,9 @@ void set_command_tail(const char* tail) {
     const uint16_t psp = platform::psp_segment();
     uint8_t n = 0;
     for (; tail[n]; ++n)
-        platform::poke(psp, uint16_t(0x81 + n), uint8_t(tail[n]));
-    platform::poke(psp, uint16_t(0x81 + n), '\r');
-    platform::poke(psp, 0x80, n);
+        platform::poke(psp, uint16_t(platform::psp_tail + n), uint8_t(tail[n]));
+    platform::poke(psp, uint16_t(platform::psp_tail + n), '\r');
+    platform::poke(psp, platform::psp_tail_length, n);
 }
 
 // The start-up as the batch file's last line runs it after a program:
@@ -226,11 +229,13 @@ void set_command_tail(const char* tail) {
 void setup_start() {
     write_menu_file();
     set_command_tail(" /SKIP.TITLE");
-    platform::free_paragraphs(g.display_segment);
+    // Given back so that the start-up finds it free; a refusal would show
+    // as the start-up's error 7.
+    (void)platform::free_paragraphs(g.display_segment);
 }
 void run_start(uint32_t) {
     kvx::start_to_menu();
-    platform::free_paragraphs(g.display_segment);
+    (void)platform::free_paragraphs(g.display_segment);
 }
 
 // From Enter on the first item to batch1.bat written and its name in the
@@ -238,8 +243,9 @@ void run_start(uint32_t) {
 // head to its tail.
 void run_hand_over(uint32_t) {
     kvx::write_launch();
-    platform::poke(0x40, 0x1A, platform::peek(0x40, 0x1C));
-    platform::poke(0x40, 0x1B, platform::peek(0x40, 0x1D));
+    using platform::bda_kbd_head, platform::bda_kbd_tail, platform::bda_segment;
+    platform::poke(bda_segment, bda_kbd_head, platform::peek(bda_segment, bda_kbd_tail));
+    platform::poke(bda_segment, bda_kbd_head + 1, platform::peek(bda_segment, bda_kbd_tail + 1));
 }
 
 struct Case {
@@ -251,7 +257,8 @@ struct Case {
 };
 
 const Case cases[] = {
-    {"clear screen", nullptr, run_clear, rect_bytes(0, 0, 639, 479), 150},
+    {"clear screen", nullptr, run_clear,
+     rect_bytes(0, 0, platform::screen_width - 1, platform::screen_height - 1), 150},
     {"filled box 620x440", nullptr, run_panel_box,
      rect_bytes(panel_x1, panel_y1, panel_x2, panel_y2), 150},
     {"filled box 160x16", nullptr, run_small_box,
@@ -262,14 +269,17 @@ const Case cases[] = {
     {"75 cprint cells of 20", nullptr, run_cprint, kvx::max_items* cell_bytes, 600},
     {"plane save x4", nullptr, run_getplanes, 4ul * platform::plane_bytes, 0},
     {"plane restore x4", nullptr, run_putplanes, 4ul * platform::plane_bytes, 0},
-    {"menu screen, 75 items", nullptr, run_menu_screen, rect_bytes(0, 0, 639, 479), 1000},
+    {"menu screen, 75 items", nullptr, run_menu_screen,
+     rect_bytes(0, 0, platform::screen_width - 1, platform::screen_height - 1), 1000},
     {"highlight move", setup_menu_screen, run_highlight, 2 * cell_bytes, 600},
     {"title box show+hide", setup_menu_screen, run_title_box,
      2 * rect_bytes(title_x1, title_y1, title_x2, title_y2), 0},
     {"saver save+restore+file", nullptr, run_saver_file, 8ul * platform::plane_bytes, 0},
     // Whole-program cases, held against one screen's bytes for scale only.
-    {"start to menu", setup_start, run_start, rect_bytes(0, 0, 639, 479), 0},
-    {"Enter to hand-over", nullptr, run_hand_over, rect_bytes(0, 0, 639, 479), 0},
+    {"start to menu", setup_start, run_start,
+     rect_bytes(0, 0, platform::screen_width - 1, platform::screen_height - 1), 0},
+    {"Enter to hand-over", nullptr, run_hand_over,
+     rect_bytes(0, 0, platform::screen_width - 1, platform::screen_height - 1), 0},
 };
 constexpr int case_count = sizeof cases / sizeof cases[0];
 
@@ -279,11 +289,11 @@ char report[4096];
 // The number on the command line (PSP:80h), or the default.
 uint32_t min_ticks_argument() {
     const uint16_t psp = platform::psp_segment();
-    const uint8_t length = platform::peek(psp, 0x80);
+    const uint8_t length = platform::peek(psp, platform::psp_tail_length);
     uint32_t v = 0;
     bool any = false;
     for (uint16_t i = 0; i < length; ++i) {
-        char c = char(platform::peek(psp, uint16_t(0x81 + i)));
+        char c = char(platform::peek(psp, uint16_t(platform::psp_tail + i)));
         if (c >= '0' && c <= '9' && v < 100000) {
             v = v * 10 + uint32_t(c - '0');
             any = true;
@@ -300,7 +310,10 @@ void write_report(const char* text, uint16_t n) {
     err = platform::write_file(h, text, n, done);
     uint16_t close_err = platform::close_file(h);
     if (err || close_err || done != n)
-        platform::fatal(err ? err : close_err ? close_err : 61, "cannot write BENCH.TXT");
+        platform::fatal(err         ? err
+                        : close_err ? close_err
+                                    : uint16_t(kvx::error_disk_full),
+                        "cannot write BENCH.TXT");
 }
 
 // The text mode writes CR and LF as glyphs: lines go one by one.
@@ -325,8 +338,8 @@ void run() {
     kvx::initalize_mouse();
     kvx::set_graphics_mode();
     uint16_t seg = 0;
-    if (platform::allocate_paragraphs((kvx::display_bytes + 15) / 16, seg) != 0)
-        platform::fatal(7, "no memory for DISPLAY");
+    if (platform::allocate_paragraphs(kvx::display_paragraphs, seg) != 0)
+        platform::fatal(platform::error_out_of_memory, "no memory for DISPLAY");
     g.display_segment = seg;
     load_menu();
     calibrate();
@@ -344,7 +357,8 @@ void run() {
 
     // The launch left the scratch directory current; the table goes to
     // the root, where the start-up put us.
-    platform::change_dir("\\");
+    // A failure leaves BENCH.TXT where the harness does not look: it shows there.
+    (void)platform::change_dir("\\");
     uint16_t table_end = 0;
     uint16_t n = format_report(results, case_count, min_ticks, report, sizeof report, table_end);
     write_report(report, n);

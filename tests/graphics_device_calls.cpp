@@ -176,7 +176,7 @@ TEST(RectCopies, MoveThePlaneBytesOfEveryRow) {
         std::string all_want = all_before;
         all_want.replace(size_t(plane) * platform::plane_bytes, platform::plane_bytes, want);
         EXPECT_TRUE(planes() == all_want) << "round " << round << " plane " << plane;
-        platform::free_paragraphs(seg);
+        EXPECT_EQ(platform::free_paragraphs(seg), 0);
     }
 }
 

@@ -240,5 +240,5 @@ TEST(FloodFill, OverflowingFillsGiveTheirMemoryBack) {
         ASSERT_EQ(sim::pixel(639, 479), fill) << "round " << round;
     }
     uint16_t seg = 0;
-    EXPECT_EQ(platform::allocate_paragraphs(38400 / 16, seg), 0);
+    EXPECT_EQ(platform::allocate_paragraphs(platform::plane_bytes / 16, seg), 0);
 }

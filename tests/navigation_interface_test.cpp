@@ -128,13 +128,14 @@ TEST_F(Interface, HoldTimeOnRoundedSeconds) {
 TEST_F(Interface, ClickKeepsThePositionOfThePress) {
     start({press(300, 70), wait(0.5), click(500, 300, 1)});
     // The second event moves the pointer while the button is still held.
-    sim::run([] {
+    const sim::Result r = sim::run([] {
         int16_t b = 0;
         do
             kvx::click(b, g.mousehorz, g.mousevert);
         while (b == 0);
         g.buttons = b;
     });
+    ASSERT_EQ(r.end, sim::Result::quit);
     EXPECT_EQ(g.buttons, 1);
     EXPECT_EQ(g.mousehorz, 300);
     EXPECT_EQ(g.mousevert, 70);
@@ -142,19 +143,21 @@ TEST_F(Interface, ClickKeepsThePositionOfThePress) {
 
 TEST_F(Interface, IdleLimitIsMoreThan120Seconds) {
     start({});
-    sim::run([] {
-        g.start = platform::time_of_day() - 120;
-        EXPECT_FALSE(kvx::idle_check());
-        EXPECT_EQ(g.now - g.start, 120);
-    });
+    EXPECT_EQ(sim::run([] {
+                  g.start = platform::time_of_day() - 120;
+                  EXPECT_FALSE(kvx::idle_check());
+                  EXPECT_EQ(g.now - g.start, 120);
+              }).end,
+              sim::Result::quit);
     EXPECT_FALSE(std::filesystem::exists(drive.root() / "SCREEN.PIC"));
 
     start({wait(1), key('k', 0x25)});
-    sim::run([] {
-        g.start = platform::time_of_day() - 121;
-        EXPECT_TRUE(kvx::idle_check());
-        EXPECT_EQ(g.start, platform::time_of_day());
-    });
+    EXPECT_EQ(sim::run([] {
+                  g.start = platform::time_of_day() - 121;
+                  EXPECT_TRUE(kvx::idle_check());
+                  EXPECT_EQ(g.start, platform::time_of_day());
+              }).end,
+              sim::Result::quit);
     EXPECT_TRUE(std::filesystem::exists(drive.root() / "SCREEN.PIC"));
     EXPECT_TRUE(sim::keyboard().empty());
 }
@@ -165,17 +168,19 @@ TEST_F(Interface, IdleAcrossMidnight) {
     EXPECT_EQ(kvx::idle_seconds(100, 220), 120);
 
     start({}, 30.0);
-    sim::run([] {
-        ASSERT_EQ(platform::time_of_day(), 30);
-        g.start = 86350;
-        EXPECT_FALSE(kvx::idle_check());
-        EXPECT_EQ(g.now, 86430);
-    });
+    EXPECT_EQ(sim::run([] {
+                  ASSERT_EQ(platform::time_of_day(), 30);
+                  g.start = 86350;
+                  EXPECT_FALSE(kvx::idle_check());
+                  EXPECT_EQ(g.now, 86430);
+              }).end,
+              sim::Result::quit);
     start({wait(1), key('k', 0x25)}, 30.0);
-    sim::run([] {
-        g.start = 86309;
-        EXPECT_TRUE(kvx::idle_check());
-    });
+    EXPECT_EQ(sim::run([] {
+                  g.start = 86309;
+                  EXPECT_TRUE(kvx::idle_check());
+              }).end,
+              sim::Result::quit);
 }
 
 // The saver runs inside the wait; what ends it is not passed on, and the

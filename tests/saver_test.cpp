@@ -206,12 +206,13 @@ TEST_F(Saver, PutsTheScreenBackAndClearsTheInput) {
 TEST_F(Saver, WaitingKeyEndsItAfterTheFirstFrame) {
     start({key('k', 0x25)});
     double t0 = 0;
-    sim::run([&t0] {
+    const sim::Result r = sim::run([&t0] {
         while (!platform::key_available()) {
         }
         t0 = sim::virtual_seconds();
         kvx::screen_saver();
     });
+    ASSERT_EQ(r.end, sim::Result::quit) << r.error_message;
     // One frame: three retraces of a 60 Hz display, at most 50 ms.
     EXPECT_LE(sim::virtual_seconds() - t0, 0.06);
     EXPECT_GT(sim::virtual_seconds() - t0, 0.03);
@@ -221,7 +222,7 @@ TEST_F(Saver, WaitingKeyEndsItAfterTheFirstFrame) {
 TEST_F(Saver, MouseMovementAloneDoesNotEndIt) {
     start({wait(1), press(50, 50, 0), wait(1), key(' ', 0x39)});
     double t0 = sim::virtual_seconds();
-    sim::run([] { kvx::screen_saver(); });
+    EXPECT_EQ(sim::run([] { kvx::screen_saver(); }).end, sim::Result::quit);
     EXPECT_NEAR(sim::virtual_seconds() - t0, 2, 0.2);
 }
 

@@ -16,9 +16,6 @@ namespace {
 
 using namespace simtest;
 
-constexpr size_t plane_size = 38400;
-constexpr size_t file_size = 153616;
-
 // Drive C: in dir, the 640 x 480 mode (unless text_mode) and DISPLAY.
 void machine(const TempDir& dir, bool text_mode = false, std::map<char, uint64_t> free_bytes = {}) {
     sim::Config config;
@@ -27,7 +24,7 @@ void machine(const TempDir& dir, bool text_mode = false, std::map<char, uint64_t
     sim::reset(config);
     if (!text_mode) platform::set_video_mode(platform::mode_graphics);
     uint16_t seg = 0;
-    ASSERT_EQ(platform::allocate_paragraphs((kvx::display_bytes + 15) / 16, seg), 0);
+    ASSERT_EQ(platform::allocate_paragraphs(kvx::display_paragraphs, seg), 0);
     kvx::g.display_segment = seg;
 }
 
@@ -46,11 +43,12 @@ TEST(ScreenFile, FreshFileHoldsThePlanesInOrderThenSixteenZeros) {
     save_screen();
     kvx::screen_file_restore(); // closes the file
     const std::string file = dir.read("SCREEN.PIC");
-    ASSERT_EQ(file.size(), file_size);
+    ASSERT_EQ(file.size(), kvx::screen_file_bytes);
     for (int p = 0; p < 4; ++p)
-        EXPECT_TRUE(file.compare(size_t(p) * plane_size, plane_size, plane_snapshot(p)) == 0)
+        EXPECT_TRUE(file.compare(size_t(p) * platform::plane_bytes, platform::plane_bytes,
+                                 plane_snapshot(p)) == 0)
             << "plane " << p;
-    EXPECT_EQ(file.substr(4 * plane_size), std::string(16, '\0'));
+    EXPECT_EQ(file.substr(4 * platform::plane_bytes), std::string(16, '\0'));
 }
 
 TEST(ScreenFile, SingleColourScreenGivesFullAndEmptyPlanes) {
@@ -60,10 +58,11 @@ TEST(ScreenFile, SingleColourScreenGivesFullAndEmptyPlanes) {
     save_screen();
     kvx::screen_file_restore();
     const std::string file = dir.read("SCREEN.PIC");
-    ASSERT_EQ(file.size(), file_size);
+    ASSERT_EQ(file.size(), kvx::screen_file_bytes);
     for (int p = 0; p < 4; ++p) {
         char fill = (10 >> p) & 1 ? char(0xFF) : char(0);
-        EXPECT_EQ(file.substr(size_t(p) * plane_size, plane_size), std::string(plane_size, fill))
+        EXPECT_EQ(file.substr(size_t(p) * platform::plane_bytes, platform::plane_bytes),
+                  std::string(platform::plane_bytes, fill))
             << "plane " << p;
     }
 }
@@ -80,9 +79,10 @@ TEST(ScreenFile, LongerExistingFileKeepsItsTail) {
     kvx::screen_file_restore();
     const std::string file = dir.read("SCREEN.PIC");
     ASSERT_EQ(file.size(), old.size());
-    EXPECT_EQ(file.substr(0, plane_size), plane_snapshot(0));
-    EXPECT_EQ(file.substr(4 * plane_size, 16), std::string(16, '\0'));
-    EXPECT_TRUE(file.compare(file_size, std::string::npos, old, file_size) == 0);
+    EXPECT_EQ(file.substr(0, platform::plane_bytes), plane_snapshot(0));
+    EXPECT_EQ(file.substr(4 * platform::plane_bytes, 16), std::string(16, '\0'));
+    EXPECT_TRUE(
+        file.compare(kvx::screen_file_bytes, std::string::npos, old, kvx::screen_file_bytes) == 0);
 }
 
 // Saved, the screen cleared, put back: bit for bit what it was, and the
@@ -93,13 +93,13 @@ TEST(ScreenFile, RoundTripRestoresTheScreenExactly) {
     Screen original = noise(9);
     paint(original);
     const uint8_t tail[4] = {0xDE, 0xAD, 0xBE, 0xEF};
-    platform::far_write(kvx::g.display_segment, uint16_t(plane_size), tail, 4);
+    platform::far_write(kvx::g.display_segment, uint16_t(platform::plane_bytes), tail, 4);
     save_screen();
     platform::clear_screen();
     kvx::screen_file_restore();
     EXPECT_TRUE(screen_is(original));
     uint8_t after[4];
-    platform::far_read(kvx::g.display_segment, uint16_t(plane_size), after, 4);
+    platform::far_read(kvx::g.display_segment, uint16_t(platform::plane_bytes), after, 4);
     EXPECT_EQ(std::string(after, after + 4), std::string(tail, tail + 4));
     // The file was closed: a second cycle opens it again.
     save_screen();
@@ -120,8 +120,8 @@ size_t room_on_c() {
         EXPECT_EQ(platform::write_file(h, block, sizeof block, done), 0);
         total += done;
     } while (done == sizeof block);
-    platform::close_file(h);
-    platform::delete_file("C:\\ROOM.DAT");
+    EXPECT_EQ(platform::close_file(h), 0);
+    EXPECT_EQ(platform::delete_file("C:\\ROOM.DAT"), 0);
     return total;
 }
 

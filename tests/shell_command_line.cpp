@@ -74,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(CommandLine, OptionFlagsHoldTheirPosition) {
     g = kvx::ProgramState{};
     const std::string tail = "x.dat /windows /skip.title";
-    kvx::parse_command_line(tail.data(), static_cast<unsigned>(tail.size()));
+    EXPECT_FALSE(kvx::parse_command_line(tail.data(), static_cast<unsigned>(tail.size())));
     EXPECT_EQ(g.skip_title, 3);
     // /SKIP.TITLE was removed first, so /WINDOWS is then second.
     EXPECT_EQ(g.windows, 2);

@@ -20,11 +20,12 @@ std::string progpath_for(const std::string& program, const Env& env) {
     sim::reset(config);
     static std::string result;
     result = "<not run>";
-    sim::run([] {
+    const sim::Result r = sim::run([] {
         char out[128];
         kvx::progpath(out, sizeof out);
         result = out;
     });
+    EXPECT_EQ(r.end, sim::Result::quit) << r.error_message;
     return result;
 }
 
@@ -73,11 +74,12 @@ Lookup lookup(const Env& env, const char* name) {
     static const char* wanted;
     wanted = name;
     result = {false, "<not run>"};
-    sim::run([] {
+    const sim::Result r = sim::run([] {
         kvx::PathString value;
         result.found = kvx::environment_value(wanted, value);
         result.value = value.c_str();
     });
+    EXPECT_EQ(r.end, sim::Result::quit) << r.error_message;
     return result;
 }
 

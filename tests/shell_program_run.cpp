@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/process.hpp"
+#include "shell/program_state.hpp"
 #include "shell_run_support.hpp"
 
 namespace {
@@ -267,9 +268,11 @@ TEST_F(ProgramRun, CommandFieldsAndDosMemory) {
         keep = c.paragraphs_left;
         const sim::Result r = sim::run([] {
             uint16_t seg = 0, all = 0;
-            platform::allocate_up_to(0xFFFF, seg, all);
-            platform::free_paragraphs(seg);
-            platform::allocate_paragraphs(uint16_t(all - 2401 - keep), seg); // 2,401: DISPLAY
+            EXPECT_EQ(platform::allocate_up_to(0xFFFF, seg, all), 0);
+            EXPECT_EQ(platform::free_paragraphs(seg), 0);
+            EXPECT_EQ(
+                platform::allocate_paragraphs(uint16_t(all - kvx::display_paragraphs - keep), seg),
+                0);
             kvx::korvanix_main();
         });
         EXPECT_EQ(r.end, c.end) << sim::describe(r);

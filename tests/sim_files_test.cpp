@@ -28,7 +28,9 @@ class SimFiles : public ::testing::Test {
     uint16_t try_open(const char* path) {
         Handle h = 0;
         uint16_t e = open_file(path, open_read, h);
-        if (e == 0) close_file(h);
+        if (e == 0) {
+            EXPECT_EQ(close_file(h), 0);
+        }
         return e;
     }
 
@@ -40,7 +42,7 @@ class SimFiles : public ::testing::Test {
         uint16_t done = 0;
         while (read_file(h, buf, sizeof buf, done) == 0 && done > 0)
             out.append(buf, done);
-        close_file(h);
+        EXPECT_EQ(close_file(h), 0);
         return out;
     }
 
@@ -73,25 +75,26 @@ TEST_F(SimFiles, OpenResolvesDosNamesOntoHostEntries) {
         {"MEN U.DAT", 0}, // blanks are dropped
         {"MENU.DATA", 0}, // the extension is cut to three characters
         {"README", 0},
-        {"LONGFILENAME.TXT", 2}, // cut to LONGFILE.TXT; the long host name is not a DOS name
-        {"NOPE.DAT", 2},
-        {"*.DAT", 2},
-        {"NOPE\\MENU.DAT", 3},
-        {"MENU.DAT\\X", 3},  // a file is no directory
-        {"Q:\\MENU.DAT", 3}, // unmapped drive
-        {"A<B.DAT", 3},
-        {"A.B.C", 2},           // a second dot: no such file...
-        {"A.B.C\\MENU.DAT", 3}, // ...or no such directory
-        {"...\\MENU.DAT", 0},   // more dots than two go up like ".."
-        {"", 3},
-        {"GAMES", 5}, // a directory cannot be opened as a file
-        {"C:", 5},    // the current directory of C:
+        {"LONGFILENAME.TXT",
+         dos_file_not_found}, // cut to LONGFILE.TXT; the long host name is not a DOS name
+        {"NOPE.DAT", dos_file_not_found},
+        {"*.DAT", dos_file_not_found},
+        {"NOPE\\MENU.DAT", dos_path_not_found},
+        {"MENU.DAT\\X", dos_path_not_found},  // a file is no directory
+        {"Q:\\MENU.DAT", dos_path_not_found}, // unmapped drive
+        {"A<B.DAT", dos_path_not_found},
+        {"A.B.C", dos_file_not_found},           // a second dot: no such file...
+        {"A.B.C\\MENU.DAT", dos_path_not_found}, // ...or no such directory
+        {"...\\MENU.DAT", 0},                    // more dots than two go up like ".."
+        {"", dos_path_not_found},
+        {"GAMES", dos_access_denied}, // a directory cannot be opened as a file
+        {"C:", dos_access_denied},    // the current directory of C:
     };
     for (const PathCase& c : cases)
         EXPECT_EQ(try_open(c.path), c.error) << c.path;
     EXPECT_EQ(read_all("menu.dat"), "hello");
     Handle h;
-    EXPECT_EQ(open_file("MENU.DAT", 3, h), 12); // no such access mode
+    EXPECT_EQ(open_file("MENU.DAT", 3, h), dos_invalid_access); // no such access mode
 }
 
 TEST_F(SimFiles, CreateTruncatesAndNamesNewEntriesInUpperCase) {
@@ -106,7 +109,7 @@ TEST_F(SimFiles, CreateTruncatesAndNamesNewEntriesInUpperCase) {
 
     // An existing entry keeps its host name and loses its contents.
     ASSERT_EQ(create_file("MENU.DAT", h), 0);
-    close_file(h);
+    EXPECT_EQ(close_file(h), 0);
     EXPECT_EQ(dir.read("c/Menu.dat"), "");
     EXPECT_FALSE(dir.exists("c/MENU.DAT"));
 
@@ -148,15 +151,15 @@ TEST_F(SimFiles, HandlesCheckAccessAndValidity) {
     char buf[4];
     ASSERT_EQ(open_file("MENU.DAT", open_read, r), 0);
     ASSERT_EQ(open_file("README", open_write, w), 0);
-    EXPECT_EQ(write_file(r, "x", 1, done), 5);
+    EXPECT_EQ(write_file(r, "x", 1, done), dos_access_denied);
     EXPECT_EQ(done, 0);
-    EXPECT_EQ(read_file(w, buf, 1, done), 5);
+    EXPECT_EQ(read_file(w, buf, 1, done), dos_access_denied);
     EXPECT_EQ(close_file(r), 0);
-    EXPECT_EQ(close_file(r), 6);
-    EXPECT_EQ(read_file(r, buf, 1, done), 6);
-    EXPECT_EQ(seek_file(99, 0), 6);
-    EXPECT_EQ(write_file(200, "x", 1, done), 6);
-    close_file(w);
+    EXPECT_EQ(close_file(r), dos_invalid_handle);
+    EXPECT_EQ(read_file(r, buf, 1, done), dos_invalid_handle);
+    EXPECT_EQ(seek_file(99, 0), dos_invalid_handle);
+    EXPECT_EQ(write_file(200, "x", 1, done), dos_invalid_handle);
+    EXPECT_EQ(close_file(w), 0);
 }
 
 TEST_F(SimFiles, TwentyHandlesWithFiveStandardOnes) {
@@ -169,11 +172,11 @@ TEST_F(SimFiles, TwentyHandlesWithFiveStandardOnes) {
     EXPECT_EQ(open.front(), 5);
     EXPECT_EQ(open.back(), 19);
     Handle h = 0;
-    EXPECT_EQ(open_file("MENU.DAT", open_read, h), 4);
-    EXPECT_EQ(create_file("OTHER.TXT", h), 4);
+    EXPECT_EQ(open_file("MENU.DAT", open_read, h), dos_too_many_files);
+    EXPECT_EQ(create_file("OTHER.TXT", h), dos_too_many_files);
     EXPECT_FALSE(dir.exists("c/OTHER.TXT")); // nothing is created when no handle is free
     // The lowest free number is handed out again.
-    close_file(open[3]);
+    EXPECT_EQ(close_file(open[3]), 0);
     EXPECT_EQ(open_file("MENU.DAT", open_read, h), 0);
     EXPECT_EQ(h, open[3]);
 }
@@ -195,7 +198,7 @@ TEST_F(SimFiles, DirectoriesPerDriveAndTheirErrors) {
     EXPECT_EQ(cwd(0), "GAMES");
     Handle h = 0;
     ASSERT_EQ(create_file("D:FILE.TXT", h), 0); // relative to D:'s own directory
-    close_file(h);
+    EXPECT_EQ(close_file(h), 0);
     EXPECT_TRUE(dir.exists("d/SUB/FILE.TXT"));
     EXPECT_EQ(cwd(5), "error 15");
     EXPECT_EQ(cwd(30), "error 15");
@@ -227,7 +230,7 @@ TEST_F(SimFiles, CurrentDirectoryStaysWithinDosLimit) {
         ASSERT_EQ(make_dir(path.c_str()), 0) << path;
     }
     EXPECT_EQ(change_dir(path.c_str()), 0);
-    EXPECT_EQ(make_dir((path + "\\TOODEEP").c_str()), 3);
+    EXPECT_EQ(make_dir((path + "\\TOODEEP").c_str()), dos_path_not_found);
 }
 
 TEST_F(SimFiles, FindFirstHonoursTheDirectoryAttribute) {
@@ -240,19 +243,19 @@ TEST_F(SimFiles, FindFirstHonoursTheDirectoryAttribute) {
     const Case cases[] = {
         {"GAMES", attr_directory, 0, 0x10},
         {"games", attr_directory, 0, 0x10},
-        {"GAMES", 0, 18, 0}, // directories only when asked for
+        {"GAMES", 0, dos_no_more_files, 0}, // directories only when asked for
         {"MENU.DAT", 0, 0, 0x20},
         {"MENU.DAT", attr_directory, 0, 0x20},
         {"*.DAT", 0, 0, 0x20},
         {"M???.*", 0, 0, 0x20},
         {"GAMES\\*.*", attr_directory, 0, 0x10}, // "." comes first
         {"GAMES\\*.*", 0, 0, 0x20},
-        {"GAMES\\*.COM", 0, 18, 0},
-        {"GAMES\\", attr_directory, 18, 0}, // an empty name matches nothing
-        {"C:\\", attr_directory, 18, 0},
-        {"LONGFI*.*", 0, 18, 0},
-        {"NOPE\\*.*", 0, 3, 0},
-        {"Q:\\*.*", 0, 3, 0},
+        {"GAMES\\*.COM", 0, dos_no_more_files, 0},
+        {"GAMES\\", attr_directory, dos_no_more_files, 0}, // an empty name matches nothing
+        {"C:\\", attr_directory, dos_no_more_files, 0},
+        {"LONGFI*.*", 0, dos_no_more_files, 0},
+        {"NOPE\\*.*", 0, dos_path_not_found, 0},
+        {"Q:\\*.*", 0, dos_path_not_found, 0},
     };
     for (const Case& c : cases) {
         uint8_t attr = 0xEE;
@@ -270,17 +273,17 @@ TEST_F(SimFiles, HostWriteBitIsTheReadOnlyAttribute) {
     std::filesystem::permissions(dir.at("c/LOCKED.TXT"), std::filesystem::perms::owner_write,
                                  std::filesystem::perm_options::remove);
     Handle h = 0;
-    EXPECT_EQ(open_file("LOCKED.TXT", open_write, h), 5);
-    EXPECT_EQ(open_file("LOCKED.TXT", open_read_write, h), 5);
-    EXPECT_EQ(create_file("LOCKED.TXT", h), 5);
-    EXPECT_EQ(delete_file("LOCKED.TXT"), 5);
+    EXPECT_EQ(open_file("LOCKED.TXT", open_write, h), dos_access_denied);
+    EXPECT_EQ(open_file("LOCKED.TXT", open_read_write, h), dos_access_denied);
+    EXPECT_EQ(create_file("LOCKED.TXT", h), dos_access_denied);
+    EXPECT_EQ(delete_file("LOCKED.TXT"), dos_access_denied);
     EXPECT_EQ(read_all("LOCKED.TXT"), "keep");
     uint8_t attr = 0;
     ASSERT_EQ(find_first("LOCKED.TXT", 0, attr), 0);
     EXPECT_EQ(attr, 0x21);
     // A writable file next to it is untouched by the rule.
     EXPECT_EQ(open_file("MENU.DAT", open_write, h), 0);
-    close_file(h);
+    EXPECT_EQ(close_file(h), 0);
 }
 
 // Free space is whole clusters, as on DOS: a file takes a cluster for its
@@ -309,23 +312,23 @@ TEST_F(SimFiles, FullDriveCountsWholeClusters) {
     EXPECT_EQ(seek_file(a, 0), 0);
     EXPECT_EQ(write_file(a, block.data(), 2048, done), 0);
     EXPECT_EQ(done, 2048);
-    close_file(b);
+    EXPECT_EQ(close_file(b), 0);
     // Deleting B gives its cluster back, to A.
     EXPECT_EQ(delete_file("D:\\B.DAT"), 0);
     EXPECT_FALSE(dir.exists("d/B.DAT"));
     EXPECT_EQ(write_file(a, block.data(), 3000, done), 0);
     EXPECT_EQ(done, 2048);
-    close_file(a);
+    EXPECT_EQ(close_file(a), 0);
     EXPECT_EQ(dir.read("d/A.DAT").size(), 4096u);
     // Emptying by create gives the space back; other drives are unlimited.
     ASSERT_EQ(create_file("D:\\A.DAT", a), 0);
     EXPECT_EQ(write_file(a, block.data(), 3000, done), 0);
     EXPECT_EQ(done, 3000);
-    close_file(a);
+    EXPECT_EQ(close_file(a), 0);
     ASSERT_EQ(create_file("C:\\FREE.DAT", a), 0);
     EXPECT_EQ(write_file(a, block.data(), 3000, done), 0);
     EXPECT_EQ(done, 3000);
-    close_file(a);
+    EXPECT_EQ(close_file(a), 0);
 }
 
 TEST_F(SimFiles, ClusterSizeIsPerDrive) {
@@ -338,18 +341,18 @@ TEST_F(SimFiles, ClusterSizeIsPerDrive) {
     ASSERT_EQ(create_file("C:\\SMALL.DAT", h), 0);
     EXPECT_EQ(write_file(h, block.data(), 1024, done), 0);
     EXPECT_EQ(done, 1024);
-    close_file(h);
+    EXPECT_EQ(close_file(h), 0);
     // 1,024 bytes are less than one cluster of 2,048: nothing fits on D:.
     ASSERT_EQ(create_file("D:\\NONE.DAT", h), 0);
     EXPECT_EQ(write_file(h, block.data(), 1, done), 0);
     EXPECT_EQ(done, 0);
-    close_file(h);
+    EXPECT_EQ(close_file(h), 0);
 }
 
 TEST_F(SimFiles, DeleteErrors) {
-    EXPECT_EQ(delete_file("C:\\NOPE.DAT"), 2);
-    EXPECT_EQ(delete_file("C:\\GAMES"), 5);
-    EXPECT_EQ(delete_file("C:\\NODIR\\X.DAT"), 3);
+    EXPECT_EQ(delete_file("C:\\NOPE.DAT"), dos_file_not_found);
+    EXPECT_EQ(delete_file("C:\\GAMES"), dos_access_denied);
+    EXPECT_EQ(delete_file("C:\\NODIR\\X.DAT"), dos_path_not_found);
     EXPECT_EQ(delete_file("C:\\GAMES\\CHESS.EXE"), 0);
     EXPECT_FALSE(dir.exists("c/games/chess.exe"));
 }
@@ -362,10 +365,10 @@ TEST_F(SimFiles, FarTransfersUseModelledMemory) {
     ASSERT_EQ(open_file("MENU.DAT", open_read, h), 0);
     EXPECT_EQ(read_file_far(h, seg, 0, 100, done), 0);
     EXPECT_EQ(done, 5);
-    close_file(h);
+    EXPECT_EQ(close_file(h), 0);
     ASSERT_EQ(create_file("COPY.DAT", h), 0);
     EXPECT_EQ(write_file_far(h, seg, 1, 4, done), 0);
-    close_file(h);
+    EXPECT_EQ(close_file(h), 0);
     EXPECT_EQ(dir.read("c/COPY.DAT"), "ello");
 }
 

@@ -92,7 +92,7 @@ TEST(SimClock, EachPollTakesOneMillisecondAndDrawingNone) {
     EXPECT_EQ(sim::virtual_seconds(), 0);
     key_available();
     Key k;
-    key_read(k);
+    (void)key_read(k); // only what the poll costs counts here
     bios_ticks();
     uint16_t b;
     int16_t x, y;
@@ -100,8 +100,8 @@ TEST(SimClock, EachPollTakesOneMillisecondAndDrawingNone) {
     vga_in_retrace();
     EXPECT_DOUBLE_EQ(sim::virtual_seconds(), 0.005);
     vga_fill_rect(0, 0, 639, 479, 7);
-    key_stuff('x', 0);
-    peek(0x40, 0x6C);
+    (void)key_stuff('x', 0);
+    peek(bda_segment, bda_ticks);
     EXPECT_DOUBLE_EQ(sim::virtual_seconds(), 0.005);
 }
 

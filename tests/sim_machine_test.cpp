@@ -113,7 +113,7 @@ TEST_F(SimMachine, LaunchLeavesTheScreenAndTheStuffedKeys) {
         EXPECT_EQ(change_dir("D:\\"), 0);
         EXPECT_EQ(change_dir("WORK"), 0);
         for (char c : std::string("batch1.bat\r"))
-            key_stuff(uint8_t(c), 0);
+            EXPECT_TRUE(key_stuff(uint8_t(c), 0));
         end_program(EndKind::launch, 0);
     });
     EXPECT_EQ(r.end, sim::Result::launch);
@@ -207,7 +207,7 @@ TEST_F(SimMachine, StandardOutputGoesToTheScreen) {
 
 TEST_F(SimMachine, ReturningFromTheProgramIsAPlainEnd) {
     sim::reset(config);
-    sim::Result r = sim::run([] { key_stuff('x', 0x2D); });
+    sim::Result r = sim::run([] { EXPECT_TRUE(key_stuff('x', 0x2D)); });
     EXPECT_EQ(r.end, sim::Result::quit);
     EXPECT_EQ(r.errorlevel, 0);
     std::string report = sim::describe(r);
@@ -217,12 +217,13 @@ TEST_F(SimMachine, ReturningFromTheProgramIsAPlainEnd) {
 TEST_F(SimMachine, ScreenshotEventsWriteFilesDuringTheRun) {
     config.input = {simtest::shot(dir.at("during.png"))};
     sim::reset(config);
-    sim::run([] {
+    const sim::Result r = sim::run([] {
         set_video_mode(mode_graphics);
         while (sim::virtual_seconds() < 0.3)
             bios_ticks();
         end_program(EndKind::launch, 0);
     });
+    EXPECT_EQ(r.end, sim::Result::launch);
     EXPECT_EQ(dir.read("during.png").substr(1, 3), "PNG");
 }
 

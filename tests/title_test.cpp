@@ -126,7 +126,7 @@ TEST_F(Title, StartUpStep) {
     start();
     g.skip_title = 1;
     double t0 = sim::virtual_seconds();
-    sim::run([] { kvx::title_step(); });
+    EXPECT_EQ(sim::run([] { kvx::title_step(); }).end, sim::Result::quit);
     EXPECT_LT(sim::virtual_seconds() - t0, 0.1);
     EXPECT_EQ(colours_in(0, 0, 639, 479), bits({0}));
 
@@ -134,7 +134,7 @@ TEST_F(Title, StartUpStep) {
     g.skip_title = 0;
     start();
     t0 = sim::virtual_seconds();
-    sim::run([] { kvx::title_step(); });
+    EXPECT_EQ(sim::run([] { kvx::title_step(); }).end, sim::Result::quit);
     EXPECT_NEAR(sim::virtual_seconds() - t0, 91 / 18.2065, 0.1);
     EXPECT_EQ(sim::pixel(160, 112), 15);
     EXPECT_EQ(sim::pixel(320, 100), 9);
@@ -142,7 +142,7 @@ TEST_F(Title, StartUpStep) {
     // A key ends the wait at the next tick and stays in the buffer.
     start({wait(1.5), key('x', 0x2D)});
     t0 = sim::virtual_seconds();
-    sim::run([] { kvx::title_step(); });
+    EXPECT_EQ(sim::run([] { kvx::title_step(); }).end, sim::Result::quit);
     EXPECT_LT(sim::virtual_seconds() - t0, 1.9);
     ASSERT_EQ(sim::keyboard().size(), 1u);
     EXPECT_EQ(sim::keyboard()[0].ascii, 'x');

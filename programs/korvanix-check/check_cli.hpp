@@ -7,6 +7,6 @@ namespace kvxtool {
 
 // Runs the tool with argv as from main; writes findings to out and usage
 // errors to err. Returns the exit status.
-int run_check(int argc, const char* const* argv, std::FILE* out, std::FILE* err);
+[[nodiscard]] int run_check(int argc, const char* const* argv, std::FILE* out, std::FILE* err);
 
 } // namespace kvxtool

@@ -14,15 +14,15 @@ namespace {
 
 using namespace kvx;
 
-constexpr platform::Handle standard_output = 1;
-
 void print(const char* text) {
     unsigned n = 0;
     while (text[n])
         ++n;
+    // A redirection that fails loses the text; the errorlevel still gives
+    // the result.
     uint16_t done = 0;
-    platform::write_file(standard_output, text, static_cast<uint16_t>(n), done);
-    platform::write_file(standard_output, "\r\n", 2, done);
+    (void)platform::write_file(platform::standard_output, text, static_cast<uint16_t>(n), done);
+    (void)platform::write_file(platform::standard_output, "\r\n", 2, done);
 }
 
 const char usage[] = "Usage: KVXCHECK [/STRICT] [/FIX OUT] MENUFILE\r\n"
@@ -52,7 +52,7 @@ struct DosHost : CheckHost {
         path.clear();
         if (!start) path.append(directory);
         path.append(name);
-        if (path.overflowed) return 3;
+        if (path.overflowed) return platform::dos_path_not_found;
         const uint16_t code = platform::open_file(path.c_str(), platform::open_read, handle);
         if (code) return code;
         is_open = true;
@@ -63,7 +63,7 @@ struct DosHost : CheckHost {
         return 0;
     }
     void close_menu() override {
-        if (is_open) platform::close_file(handle);
+        if (is_open) (void)platform::close_file(handle); // read only: nothing to lose
         is_open = false;
     }
     void report(const Finding& f) override {
@@ -124,7 +124,9 @@ bool write_fixed(const char* menu, const char* out, CheckCounts& counts) {
     ok = platform::close_file(file.handle) == 0 && ok;
     host.close_menu();
     if (!ok) {
-        platform::delete_file(out);
+        // Unchecked: what a failed removal leaves is a stray file, and the
+        // errorlevel already says the fix failed.
+        (void)platform::delete_file(out);
         print("KVXCHECK: cannot write the /FIX file (disk full?); it is removed");
     }
     return ok;
@@ -133,7 +135,7 @@ bool write_fixed(const char* menu, const char* out, CheckCounts& counts) {
 } // namespace
 
 void kvxcheck_main() {
-    char tail[command_tail_capacity + 1];
+    char tail[platform::command_tail_capacity + 1];
     const unsigned n = read_command_tail(tail);
     // Words split at blanks, in place.
     const char* words[8];

@@ -2,6 +2,8 @@
 
 #include <stdlib.h>
 
+#include "platform/process.hpp"
+
 namespace {
 
 bool is_letter(char c) {
@@ -191,7 +193,7 @@ bool parse_sim_options(const std::vector<std::string>& args, SimOptions& out, st
     std::string joined;
     for (const std::string& w : tail)
         joined += " " + w;
-    if (joined.size() > 126) {
+    if (joined.size() > platform::longest_command_tail) {
         error = "command tail longer than 126 characters";
         return false;
     }

@@ -16,7 +16,8 @@ struct SimOptions {
 
 // args are the words after the program name. Returns false with a one-line
 // message in error for anything it cannot use.
-bool parse_sim_options(const std::vector<std::string>& args, SimOptions& out, std::string& error);
+[[nodiscard]] bool parse_sim_options(const std::vector<std::string>& args, SimOptions& out,
+                                     std::string& error);
 
 // The usage text printed for --help and after an error.
 const char* sim_usage();

@@ -9,11 +9,13 @@
 #include "menuscreen/menu_screen.hpp"
 #include "mouse/mouse.hpp"
 #include "palette/palette.hpp"
+#include "platform/dos_numbers.hpp"
 #include "platform/graphics.hpp"
 #include "platform/mem/machine.hpp"
 #include "platform/process.hpp"
 #include "platform/video.hpp"
 #include "shell/errors.hpp"
+#include "shell/main_flow.hpp"
 #include "shell/program_state.hpp"
 #include "title/title.hpp"
 
@@ -23,21 +25,13 @@ namespace {
 
 using kvx::g;
 
-constexpr uint16_t display_paragraphs = (kvx::display_bytes + 15) / 16;
-// The program's colours of an item cell: on the menu, and highlighted.
-constexpr int16_t item_background = 9, highlight_background = 6;
-
 // The checker's view of the disk: every menu is looked up regardless of
 // case, the start file too (DOS finds it so).
 class DiskHost : public kvx::CheckHost {
   public:
-    uint16_t open_menu(const char* name, bool start, kvx::ByteSource& in,
-                       const char*& shown) override {
+    uint16_t open_menu(const char* name, bool, kvx::ByteSource& in, const char*& shown) override {
         const mem::File* f = mem::find_file(name);
-        if (!f) {
-            if (start) start_unreadable = true;
-            return 2;
-        }
+        if (!f) return platform::dos_file_not_found;
         in = kvx::memory_source(f->bytes.data(), f->bytes.size());
         shown = f->name.c_str();
         return 0;
@@ -62,7 +56,6 @@ class DiskHost : public kvx::CheckHost {
     }
 
     std::vector<std::string> findings, menus;
-    bool start_unreadable = false;
     bool start_done = false; // the start file's summary has come
     uint16_t start_stop = 0;
     int start_items = 0;
@@ -76,16 +69,12 @@ void start_program() {
     g = kvx::ProgramState();
 }
 
-// The program's own move of the highlight (main_flow's move_highlight):
-// the cell it leaves back in the menu's colours, the new one highlighted.
-void move_highlight(int32_t item) {
+// The selection on item (1 = first, across the rows), highlighted as the
+// program moves it.
+void select_item(int32_t item) {
     g.vert = int16_t((item - 1) / kvx::grid_columns + 1);
     g.horz = int16_t((item - 1) % kvx::grid_columns + 1);
-    if (g.vert == g.pagevert && g.horz == g.pagehorz) return;
-    kvx::show_menu(g.pagevert, g.pagehorz, 0, item_background);
-    kvx::show_menu(g.vert, g.horz, 0, highlight_background);
-    g.pagehorz = g.horz;
-    g.pagevert = g.vert;
+    kvx::move_highlight();
 }
 
 } // namespace
@@ -142,16 +131,15 @@ int32_t draw_menu(const std::string& name, int32_t item, std::string& message) {
     // DISPLAY, then the command pool, as the program takes them; the
     // checker reads the menu with that pool, so it stops where the program
     // would.
-    if (platform::allocate_paragraphs(display_paragraphs, g.display_segment)) {
+    if (platform::allocate_paragraphs(kvx::display_paragraphs, g.display_segment)) {
         message = "no memory for the screen copy";
         return kvx::error_out_of_memory;
     }
     kvx::allocate_command_pool();
     DiskHost host;
-    kvx::check_menus(host, name.c_str(), name.c_str());
-    if (host.start_unreadable) {
+    if (kvx::check_menus(host, name.c_str(), name.c_str()).start_unreadable) {
         message = "cannot open the menu file " + name;
-        return kvx::error_from_dos(2);
+        return kvx::error_from_dos(platform::dos_file_not_found);
     }
     if (host.start_stop) {
         message = host.first_error;
@@ -174,7 +162,7 @@ int32_t draw_menu(const std::string& name, int32_t item, std::string& message) {
     kvx::getmenus();
     kvx::title_step();
     kvx::build_menu_screen();
-    move_highlight(item);
+    select_item(item);
     return 0;
 }
 

@@ -1,5 +1,6 @@
 // Where the ROM 8 x 16 font lies, glyph by glyph.
 #include "gfxtext.hpp"
+#include "platform/text_cells.hpp"
 #include "platform/video.hpp"
 #include "shell/program_state.hpp"
 
@@ -12,7 +13,7 @@ void getfont() {
     g.charoffset = off;
     // 32-bit: with the offset at 8000h or above the glyphs reach past 64 KiB.
     for (uint32_t c = 0; c < 256; ++c)
-        g.fontaddr[c] = 16 * c + off;
+        g.fontaddr[c] = platform::text_cells::glyph_rows * c + off;
 }
 
 } // namespace kvx

@@ -7,7 +7,7 @@ namespace kvx {
 void black_text_screen() {
     platform::text_set_color(0, 0);
     platform::text_locate(1, 1);
-    char blocks[80];
+    char blocks[platform::text_columns];
     for (char& c : blocks)
         c = static_cast<char>(219);
     for (int row = 0; row < 10; ++row)

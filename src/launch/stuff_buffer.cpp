@@ -3,10 +3,11 @@
 
 namespace kvx {
 
-// Whether the ring took each key is not checked: a full ring drops the tail.
+// Whether the ring took each key is not checked: a full ring drops the
+// tail, as it drops keys typed into it, and the program ends as it would.
 void stuffbuffer(const char* characters, unsigned n) {
     for (unsigned i = 0; i < n; ++i)
-        platform::key_stuff(static_cast<uint8_t>(characters[i]), 0);
+        (void)platform::key_stuff(static_cast<uint8_t>(characters[i]), 0);
 }
 
 } // namespace kvx

@@ -12,6 +12,7 @@
 
 #include "menucheck/menu_fix.hpp"
 #include "menucheck/report_text.hpp"
+#include "platform/dos_numbers.hpp"
 
 namespace kvx {
 
@@ -36,13 +37,16 @@ std::string find_in_dir(const std::string& dir, const std::string& name) {
 uint16_t read_whole(const std::string& path, std::vector<uint8_t>& data) {
     data.clear();
     int fd = ::open(path.c_str(), O_RDONLY);
-    if (fd < 0) return errno == ENOENT ? 2 : errno == ENOTDIR ? 3 : 5;
+    if (fd < 0)
+        return errno == ENOENT    ? platform::dos_file_not_found
+               : errno == ENOTDIR ? platform::dos_path_not_found
+                                  : platform::dos_access_denied;
     uint8_t block[65536];
     for (;;) {
         ssize_t n = ::read(fd, block, sizeof block);
         if (n < 0) {
             ::close(fd);
-            return 5;
+            return platform::dos_access_denied;
         }
         if (n == 0) break;
         data.insert(data.end(), block, block + n);
@@ -60,7 +64,7 @@ class LinuxHost : public CheckHost {
             path_ = name;
         } else {
             const std::string found = find_in_dir(options_.menu_dir, name);
-            if (found.empty()) return 2;
+            if (found.empty()) return platform::dos_file_not_found;
             path_ = options_.menu_dir.empty() ? found : options_.menu_dir + "/" + found;
         }
         const uint16_t code = read_whole(path_, data_);

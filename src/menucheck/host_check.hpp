@@ -21,6 +21,6 @@ struct HostCheckOptions {
 // Checks options.menu and the menus it reaches; writes findings to out and
 // failures of --fix to err. Returns the exit status: 0 no errors, 1 errors
 // (or warnings when strict), 2 an unreadable menu or a failed fix.
-int run_host_check(const HostCheckOptions& options, std::FILE* out, std::FILE* err);
+[[nodiscard]] int run_host_check(const HostCheckOptions& options, std::FILE* out, std::FILE* err);
 
 } // namespace kvx

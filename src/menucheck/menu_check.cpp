@@ -4,6 +4,7 @@
 #include "launch/launch.hpp"
 #include "menufile/menu_file.hpp"
 #include "menufile/menu_parser.hpp"
+#include "platform/dos_numbers.hpp"
 #include "platform/process.hpp"
 #include "shell/errors.hpp"
 #include "shell/item_kind.hpp"
@@ -528,8 +529,9 @@ CheckCounts check_menus(CheckHost& host, const char* start, const char* start_na
             }
             t.append("the switch target ");
             t.append(menus[i].name);
-            t.append(code == 2 || code == 3 ? " does not exist in the menu directory"
-                                            : " cannot be read");
+            const bool missing =
+                code == platform::dos_file_not_found || code == platform::dos_path_not_found;
+            t.append(missing ? " does not exist in the menu directory" : " cannot be read");
             t.append("; choosing the item stops the program with error ");
             append_number(t, error_from_dos(code));
             ++counts.errors;
@@ -550,7 +552,8 @@ CheckCounts check_menus(CheckHost& host, const char* start, const char* start_na
         checker.summarise();
     }
     if (own_pool) {
-        platform::free_paragraphs(g.command_segment);
+        // Our own block: a refusal only keeps it until the program ends.
+        (void)platform::free_paragraphs(g.command_segment);
         g.command_pool_bytes = 0;
     }
     return counts;

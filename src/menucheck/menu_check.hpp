@@ -6,6 +6,7 @@
 #include <stdint.h>
 
 #include "menufile/byte_source.hpp"
+#include "platform/dos_numbers.hpp"
 #include "shell/fixed_string.hpp"
 
 namespace kvx {
@@ -38,10 +39,10 @@ struct CheckHost {
     // line, any other by the name a switch item gives (relative to the menu
     // directory, as the program resolves it). Sets shown to the name the
     // findings of that file carry (valid until close_menu). Returns 0 or a
-    // DOS error code (2 not found, 3 path not found, 5 access denied).
+    // DOS error code (file or path not found, access denied).
     virtual uint16_t open_menu(const char* /*name*/, bool /*start*/, ByteSource& /*in*/,
                                const char*& /*shown*/) {
-        return 2;
+        return platform::dos_file_not_found;
     }
     virtual void close_menu() {}
     virtual void report(const Finding&) {}
@@ -58,11 +59,11 @@ struct CheckCounts {
 // Checks the menu file start and each menu its switch items reach, once
 // each. start_name is the name the program would be given for it (its
 // restart line carries that name).
-CheckCounts check_menus(CheckHost& host, const char* start, const char* start_name);
+[[nodiscard]] CheckCounts check_menus(CheckHost& host, const char* start, const char* start_name);
 
 // The exit status (errorlevel): 2 when the start file could not be read,
 // 1 for any error (or any warning when strict), else 0.
-int check_status(const CheckCounts& counts, bool strict);
+[[nodiscard]] int check_status(const CheckCounts& counts, bool strict);
 
 using FindingText = FixedString<400>;
 // "FILE:LINE: severity: text"
@@ -72,6 +73,6 @@ void format_summary(const MenuSummary& s, FindingText& out);
 
 // True for a DOS file name of at most 8 characters with an optional
 // extension of at most 3, in characters DOS allows.
-bool valid_dos_name(const char* name, unsigned n);
+[[nodiscard]] bool valid_dos_name(const char* name, unsigned n);
 
 } // namespace kvx

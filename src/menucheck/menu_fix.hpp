@@ -18,7 +18,7 @@ struct FixOutput {
 // Reads all of in (Ctrl-Z bytes are copied like any other) and writes the
 // fixed copy to out. Characters that code page 437 lacks are reported as
 // errors against shown and kept as they were. False when out failed.
-bool fix_menu(ByteSource& in, FixOutput& out, CheckHost& host, const char* shown,
-              CheckCounts& counts);
+[[nodiscard]] bool fix_menu(ByteSource& in, FixOutput& out, CheckHost& host, const char* shown,
+                            CheckCounts& counts);
 
 } // namespace kvx

@@ -27,7 +27,7 @@ void refill_from_file(ByteSource& in) {
     uint16_t done = 0;
     uint16_t code = platform::read_file(file.handle, block, block_size, done);
     if (code) {
-        platform::close_file(file.handle);
+        (void)platform::close_file(file.handle); // the read error is the one to report
         fail_dos(code, "Cannot read the menu file", file.path->c_str());
     }
     in.next = block;
@@ -64,7 +64,9 @@ void refill_from_file(ByteSource& in) {
 
 void allocate_command_pool() {
     uint16_t paragraphs = 0;
-    platform::allocate_up_to(command_pool_size / 16, g.command_segment, paragraphs);
+    // No memory at all leaves the pool empty: a menu with any command
+    // field is then refused at load with error 7.
+    (void)platform::allocate_up_to(command_pool_size / 16, g.command_segment, paragraphs);
     g.command_pool_bytes = static_cast<uint16_t>(paragraphs * 16u);
 }
 
@@ -87,7 +89,7 @@ void getmenus() {
     in.context = &file;
     MenuReading reading;
     uint16_t error = parse_menu(in, &reading);
-    platform::close_file(file.handle);
+    (void)platform::close_file(file.handle); // read only: nothing to lose
     if (error) stop_at_line(error, in, reading, path.c_str());
 }
 

@@ -19,6 +19,6 @@ void allocate_command_pool();
 // The command field of cell (column, row) as loaded, with its appended
 // blank, read from the pool; length receives its length (0 for a cell
 // outside the grid).
-TextRef command_field(int column, int row, unsigned& length);
+[[nodiscard]] TextRef command_field(int column, int row, unsigned& length);
 
 } // namespace kvx

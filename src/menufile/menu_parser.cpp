@@ -155,7 +155,7 @@ template <bool Observed> uint16_t parse(ByteSource& in, uint32_t& record_line, M
     if (Observed) seen->list_end(ListEnd::grid_full);
 
 loaded:
-    if (g.totalgames < 3) g.totaly = g.totalgames;
+    if (g.totalgames < grid_columns) g.totaly = g.totalgames;
     if (!pool.full()) return 0;
     record_line = overflow_line;
     return error_out_of_memory;

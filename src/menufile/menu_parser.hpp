@@ -41,8 +41,9 @@ struct MenuReading {
 // fields do not fit the pool (command_bytes_needed then says how many bytes
 // they take, and record_line is where the first that did not fit began).
 // in.line is the line where the data stopped.
-uint16_t parse_menu(ByteSource& in, MenuReading* reading = nullptr);
+[[nodiscard]] uint16_t parse_menu(ByteSource& in, MenuReading* reading = nullptr);
 // The same read, telling observer what it meets.
-uint16_t parse_menu_observed(ByteSource& in, MenuReading& reading, MenuObserver& observer);
+[[nodiscard]] uint16_t parse_menu_observed(ByteSource& in, MenuReading& reading,
+                                           MenuObserver& observer);
 
 } // namespace kvx

@@ -3,6 +3,7 @@
 #include "boxes.hpp"
 
 #include "platform/graphics.hpp"
+#include "platform/vga.hpp"
 
 namespace kvx {
 
@@ -58,7 +59,8 @@ void drawcircle(int x, int y, int radius, uint8_t dc) {
 } // namespace
 
 void clrscrn(int16_t clr) {
-    platform::draw_filled_box(0, 0, 639, 479, uint8_t(clr));
+    platform::draw_filled_box(0, 0, platform::screen_width - 1, platform::screen_height - 1,
+                              uint8_t(clr));
 }
 
 void drawbutton(int16_t buttontype, int16_t dc, int16_t dfs, int16_t dfc, int16_t dx1, int16_t dy1,

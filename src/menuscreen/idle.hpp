@@ -20,6 +20,6 @@ inline int32_t idle_seconds(int32_t start, int32_t now) {
 // the pointer, runs the screen saver (which restarts the idle period and
 // clears g.ky and g.buttons) and shows the pointer again. True when the
 // saver ran.
-bool idle_check();
+[[nodiscard]] bool idle_check();
 
 } // namespace kvx

@@ -8,6 +8,6 @@ namespace kvx {
 // One pending key into ky: its character, or 0 and the scan code for a key
 // with character 0 or with the E0h prefix and a non-zero scan code. False
 // (ky empty) when none is waiting.
-bool read_key(KeyString& ky);
+[[nodiscard]] bool read_key(KeyString& ky);
 
 } // namespace kvx

@@ -6,6 +6,7 @@
 #include "palette/palette.hpp"
 #include "platform/graphics.hpp"
 #include "platform/timing.hpp"
+#include "platform/vga.hpp"
 #include "shell/program_state.hpp"
 
 namespace kvx {
@@ -15,15 +16,15 @@ void build_menu_screen() {
     blackout(); // nothing of the frame shows until the palette comes back
     clrscrn(1);
 
-    drawbutton(2, 15, 0, 0, 0, 0, 639, 20);
+    drawbutton(2, 15, 0, 0, 0, 0, platform::screen_width - 1, 20);
     platform::draw_line(1, 0, 638, 0, 15);
     drawbutton(2, 7, 0, 0, 2, 2, 18, 18);
     printfont(6, 4, "I", 1, 0);
     drawbutton(2, 7, 0, 0, 619, 2, 637, 18);
     printfont(624, 4, "X", 1, 0);
-    screenwindow(4, 9, 10, 1, 0, 20, 639, 479);
+    screenwindow(4, 9, 10, 1, 0, 20, platform::screen_width - 1, platform::screen_height - 1);
 
-    g.titlepos = static_cast<int16_t>((640 - 8 * g.title.len) / 2 - 1);
+    g.titlepos = static_cast<int16_t>((platform::screen_width - 8 * g.title.len) / 2 - 1);
     printfont(g.titlepos, 3, g.title.data, g.title.len, 0);
     restore_palette();
 
@@ -31,14 +32,14 @@ void build_menu_screen() {
     g.xpos[2] = 31;
     g.xpos[3] = 54;
     g.vertmod = g.totaly;
-    g.horzmod = 3;
+    g.horzmod = grid_columns;
     g.vert = g.pagevert = 1;
     g.horz = g.pagehorz = 1;
     g.vertpos = 3;
     vertboxes();
 
     for (int16_t r = 1; r <= g.vertmod; ++r)
-        for (int16_t c = 1; c <= 3; ++c)
+        for (int16_t c = 1; c <= grid_columns; ++c)
             show_menu(r, c, 0, 9);
     show_menu(g.vert, g.horz, 0, 6);
 
@@ -47,7 +48,7 @@ void build_menu_screen() {
 
 void show_menu(int16_t row, int16_t column, int16_t foreground, int16_t background) {
     if (row < 1 || row > grid_rows || column < 1 || column > grid_columns) return;
-    if (3 * (row - 1) + column > g.totalgames) return;
+    if (grid_columns * (row - 1) + column > g.totalgames) return;
 
     // Always the full 20 cells, so the highlight bar has one width.
     char text[name_width];

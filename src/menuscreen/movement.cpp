@@ -94,14 +94,14 @@ void move_selection(const KeyString& ky, int16_t& horz, int16_t& vert) {
         // Only in menus of fewer than three items: step through the items
         // in reading order instead.
         int items = g.totalgames;
-        int item = 3 * (vert - 1) + horz;
+        int item = grid_columns * (vert - 1) + horz;
         if (item < 1 || item > items) item = 1;
         if (arrow == down || arrow == right)
             item = item % items + 1;
         else
             item = (item + items - 2) % items + 1;
-        c = (item - 1) % 3 + 1;
-        r = (item - 1) / 3 + 1;
+        c = (item - 1) % grid_columns + 1;
+        r = (item - 1) / grid_columns + 1;
     }
     horz = static_cast<int16_t>(c);
     vert = static_cast<int16_t>(r);

@@ -16,6 +16,6 @@ void move_selection(const KeyString& ky, int16_t& horz, int16_t& vert);
 
 // The first cell, row by row, that holds an item of the current menu and
 // whose rectangle contains (x, y), borders included.
-bool hit_test(int16_t x, int16_t y, int16_t& column, int16_t& row);
+[[nodiscard]] bool hit_test(int16_t x, int16_t y, int16_t& column, int16_t& row);
 
 } // namespace kvx

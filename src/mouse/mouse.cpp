@@ -8,7 +8,7 @@
 namespace kvx {
 
 void initalize_mouse() {
-    g.mouseinstalled = platform::mouse_reset() == 0xFFFF ? 1 : 0;
+    g.mouseinstalled = platform::mouse_reset() == platform::mouse_present ? 1 : 0;
 }
 
 void fit_mouse_to_screen() {

@@ -31,10 +31,8 @@ namespace platform {
 
 namespace {
 
-constexpr int row_bytes = screen_width / 8;
 constexpr int fetch_chunk = 8; // bytes read at once when a run leaves the scanned range
 constexpr uint16_t spill_paragraphs = plane_bytes / 16;
-constexpr uint16_t error_out_of_memory = 7;
 // Rows asked of vga_bounded_rows at first; four times as many after each
 // batch that was bounded all through, so that a short stretch between
 // walls costs little and a long one few calls.
@@ -69,7 +67,7 @@ struct Fill {
 struct Row {
     int y;
     int lo, hi; // bytes lo..hi of bits are valid
-    uint8_t bits[row_bytes];
+    uint8_t bits[plane_row_bytes];
 };
 
 void flush_rect(Fill& f) {
@@ -126,7 +124,7 @@ void row_extend(Row& row, const Fill& f, int b) {
     } else {
         int to = row.hi + fetch_chunk;
         if (to < b) to = b;
-        if (to > row_bytes - 1) to = row_bytes - 1;
+        if (to > plane_row_bytes - 1) to = plane_row_bytes - 1;
         vga_match_bits(row.y, row.hi + 1, to, f.color, f.border, row.bits + row.hi + 1);
         row.hi = to;
     }
@@ -200,7 +198,7 @@ int right_end(Row& row, const Fill& f, int x) {
     int b = x >> 3;
     unsigned stops = row.bits[b] & (0x7Fu >> (x & 7)); // right of x in its byte
     while (stops == 0) {
-        if (b == row_bytes - 1) return screen_width - 1;
+        if (b == plane_row_bytes - 1) return screen_width - 1;
         row_need(row, f, b + 1);
         b = nonzero_right(row.bits, b + 1, row.hi);
         if (b > row.hi) {
@@ -229,8 +227,8 @@ int next_open(const Row& row, int x, int r) {
 }
 
 void spill_mark(Fill& f, int y, int l, int r) {
-    uint16_t off = uint16_t(y * row_bytes);
-    uint8_t bytes[row_bytes];
+    uint16_t off = uint16_t(y * plane_row_bytes);
+    uint8_t bytes[plane_row_bytes];
     int b0 = l >> 3, b1 = r >> 3;
     uint16_t n = uint16_t(b1 - b0 + 1);
     far_read(f.spill_seg, uint16_t(off + b0), bytes + b0, n);
@@ -243,9 +241,9 @@ void spill_mark(Fill& f, int y, int l, int r) {
 void start_spill(Fill& f) {
     if (allocate_paragraphs(spill_paragraphs, f.spill_seg) != 0)
         fatal(error_out_of_memory, "Out of memory");
-    uint8_t zeros[row_bytes] = {};
+    uint8_t zeros[plane_row_bytes] = {};
     for (int y = 0; y < screen_height; ++y)
-        far_write(f.spill_seg, uint16_t(y * row_bytes), zeros, row_bytes);
+        far_write(f.spill_seg, uint16_t(y * plane_row_bytes), zeros, plane_row_bytes);
     f.spilling = true;
     for (uint16_t i = 0; i < f.depth; ++i)
         spill_mark(f, stack[i].y, stack[i].l, stack[i].r);
@@ -309,7 +307,7 @@ void process(Fill& f, Pending e) {
 // Finishes a fill whose stack overflowed: every marked pixel that is still
 // open starts a run; both neighbouring rows of the run get marked.
 void drain_spill(Fill& f) {
-    uint8_t zeros[row_bytes] = {};
+    uint8_t zeros[plane_row_bytes] = {};
     bool any = true;
     while (any) {
         any = false;
@@ -318,11 +316,11 @@ void drain_spill(Fill& f) {
             if (!(f.spill_rows[y >> 3] & bit)) continue;
             any = true;
             f.spill_rows[y >> 3] &= uint8_t(~bit);
-            uint8_t marks[row_bytes];
-            far_read(f.spill_seg, uint16_t(y * row_bytes), marks, row_bytes);
-            far_write(f.spill_seg, uint16_t(y * row_bytes), zeros, row_bytes);
+            uint8_t marks[plane_row_bytes];
+            far_read(f.spill_seg, uint16_t(y * plane_row_bytes), marks, plane_row_bytes);
+            far_write(f.spill_seg, uint16_t(y * plane_row_bytes), zeros, plane_row_bytes);
             Row row;
-            row_load(row, f, y, 0, row_bytes - 1);
+            row_load(row, f, y, 0, plane_row_bytes - 1);
             for (int x = 0; x < screen_width; ++x) {
                 if (marks[x >> 3] == 0) {
                     x |= 7;
@@ -352,7 +350,7 @@ void flood_fill(int x, int y, uint8_t fill, uint8_t border) {
     f.color = fill;
     f.border = border;
     Row row;
-    row_load(row, f, y, 0, row_bytes - 1);
+    row_load(row, f, y, 0, plane_row_bytes - 1);
     if (row_stop(row, f, x)) return;
     int a = left_end(row, f, x), b = right_end(row, f, x);
     fill_run(f, row, a, b);
@@ -364,7 +362,7 @@ void flood_fill(int x, int y, uint8_t fill, uint8_t border) {
     }
     if (f.spilling) {
         drain_spill(f);
-        free_paragraphs(f.spill_seg);
+        (void)free_paragraphs(f.spill_seg); // ours: a refusal only keeps it to the end
     }
     flush_rect(f);
 }

@@ -23,7 +23,7 @@ void flood_fill(int x, int y, uint8_t fill, uint8_t border);
 // then the planes' bytes covering the rectangle) is the device's;
 // save_rect returns its size in bytes, which
 // must fit the buffer the caller owns.
-uint32_t save_rect(int x1, int y1, int x2, int y2, uint16_t seg);
+[[nodiscard]] uint32_t save_rect(int x1, int y1, int x2, int y2, uint16_t seg);
 void restore_rect(uint16_t seg);
 
 } // namespace platform

@@ -12,8 +12,8 @@ struct Key {
 // Non-waiting: 01h/00h, or 11h/10h where the BIOS has the enhanced
 // functions. Returns the raw pair; the E0h prefix rule is the caller's.
 bool key_available();
-bool key_read(Key& key);
+[[nodiscard]] bool key_read(Key& key);
 // 05h: true when the BIOS stored the keystroke (the ring holds 15).
-bool key_stuff(uint8_t ascii, uint8_t scan);
+[[nodiscard]] bool key_stuff(uint8_t ascii, uint8_t scan);
 
 } // namespace platform

@@ -9,7 +9,7 @@ namespace planar {
 
 namespace {
 
-constexpr int row_bytes = 80;
+constexpr int row_bytes = plane_row_bytes;
 
 void span_in_plane(uint8_t* row, int x1, int x2, bool set) {
     int b1 = x1 >> 3, b2 = x2 >> 3;

@@ -13,7 +13,6 @@ namespace platform {
 
 namespace {
 
-constexpr int row_bytes = screen_width / 8;
 constexpr uint16_t header_bytes = 8;
 
 // A far address kept with an offset below 16, so that any amount of data
@@ -74,7 +73,7 @@ uint32_t save_rect(int x1, int y1, int x2, int y2, uint16_t seg) {
     const uint16_t rows = uint16_t(y2 - y1 + 1);
     FarCursor at{seg, header_bytes};
     for (int p = 0; p < 4; ++p) {
-        vga_rect_to_far(p, uint16_t(y1 * row_bytes + b0), n, rows, at.seg, at.off);
+        vga_rect_to_far(p, uint16_t(y1 * plane_row_bytes + b0), n, rows, at.seg, at.off);
         at.advance(uint16_t(rows * n));
     }
     return header_bytes + 4ul * uint32_t(y2 - y1 + 1) * n;
@@ -91,7 +90,7 @@ void restore_rect(uint16_t seg) {
     const uint16_t rows = uint16_t(y2 - y1 + 1);
     FarCursor at{seg, header_bytes};
     for (int p = 0; p < 4; ++p) {
-        vga_far_to_rect(p, at.seg, at.off, uint16_t(y1 * row_bytes + b0), n, rows, first_mask,
+        vga_far_to_rect(p, at.seg, at.off, uint16_t(y1 * plane_row_bytes + b0), n, rows, first_mask,
                         last_mask);
         at.advance(uint16_t(rows * n));
     }

@@ -6,13 +6,14 @@
 #pragma once
 #include <stdint.h>
 
+#include "platform/vga.hpp"
+
 namespace platform {
 namespace text_cells {
 
 constexpr int columns = 80;
 constexpr int graphics_rows = 30;
 constexpr int glyph_rows = 16;
-constexpr uint16_t row_bytes = 80;
 
 enum : uint8_t { bell = 7, backspace = 8, line_feed = 10, carriage_return = 13 };
 
@@ -66,7 +67,7 @@ inline uint8_t step(Cursor& c, uint8_t ch, int rows) {
 // of a later pixel row; a result of 65,536 or more is outside the plane
 // and not written.
 inline uint32_t cell_byte(int row, int col, int r) {
-    return uint32_t(row * glyph_rows + r) * row_bytes + uint32_t(col);
+    return uint32_t(row * glyph_rows + r) * plane_row_bytes + uint32_t(col);
 }
 
 // Plane p of a cell byte after a glyph row with this attribute: the glyph

@@ -10,7 +10,8 @@ namespace platform {
 
 constexpr int screen_width = 640;
 constexpr int screen_height = 480;
-constexpr uint16_t plane_bytes = 38400;
+constexpr uint16_t plane_row_bytes = screen_width / 8;
+constexpr uint16_t plane_bytes = plane_row_bytes * screen_height; // 38,400
 
 uint8_t vga_read_pixel(int x, int y);
 void vga_write_pixel(int x, int y, uint8_t color);

@@ -6,6 +6,10 @@ namespace platform {
 
 enum : uint8_t { mode_text = 0x03, mode_graphics = 0x12 };
 
+// The cells of mode_text.
+constexpr int text_columns = 80;
+constexpr int text_rows = 25;
+
 void set_video_mode(uint8_t mode); // AH=00h; text output starts at row 1, column 1
 
 // AX=1130h BH=06h: the ROM 8 x 16 font (ES:BP).

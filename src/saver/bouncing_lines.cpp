@@ -1,6 +1,7 @@
 #include "saver/bouncing_lines.hpp"
 
 #include "platform/graphics.hpp"
+#include "platform/vga.hpp"
 
 namespace kvx {
 
@@ -21,7 +22,7 @@ void start_lines(BouncingLines& lines, Random& random) {
     static const uint8_t order[coord::count] = {coord::x1, coord::x2, coord::y1, coord::y2,
                                                 coord::a1, coord::a2, coord::b1, coord::b2};
     for (uint8_t coordinate : order) {
-        uint16_t span = is_x(coordinate) ? 640 : 480;
+        uint16_t span = is_x(coordinate) ? platform::screen_width : platform::screen_height;
         lines.position[coordinate] = scale_fraction(span, next_fraction(random));
     }
     static const int16_t velocities[coord::count] = {9, 7, -11, 7, 6, 10, 4, -13};

@@ -12,9 +12,6 @@ namespace kvx {
 namespace {
 
 const char file_name[] = "Screen.Pic";
-constexpr uint16_t reserve_block = 19202; // 19,202 words of DISPLAY, written as bytes
-constexpr int reserve_blocks = 8;
-constexpr uint16_t dos_file_not_found = 2;
 
 // Open from the reserve step to the end of the restore step.
 platform::Handle handle = 0;
@@ -34,36 +31,39 @@ void putplane(int16_t plane, uint16_t buf_segment) {
 }
 
 void frwblock(platform::Handle h, uint16_t buf_segment, uint16_t bytes, uint8_t readdata) {
+    // Not examined: the reserve has already written the whole file, so a
+    // full disk stopped the program before the screen was touched.
     uint16_t done = 0;
     if (readdata > 0)
-        platform::read_file_far(h, buf_segment, 0, bytes, done);
+        (void)platform::read_file_far(h, buf_segment, 0, bytes, done);
     else
-        platform::write_file_far(h, buf_segment, 0, bytes, done);
+        (void)platform::write_file_far(h, buf_segment, 0, bytes, done);
 }
 
 void screen_file_open_reserve() {
     uint16_t err = platform::open_file(file_name, platform::open_read_write, handle);
-    if (err == dos_file_not_found) err = platform::create_file(file_name, handle);
+    if (err == platform::dos_file_not_found) err = platform::create_file(file_name, handle);
     stop_on(err, "Cannot open");
     // Writing the whole size first meets a full disk here, before the
     // screen is touched.
     const uint16_t seg = g.display_segment;
-    platform::far_fill(seg, 0, 0, reserve_block); // the zero block
-    for (int i = 0; i < reserve_blocks; ++i) {
+    platform::far_fill(seg, 0, 0, screen_file_block); // the zero block
+    for (int i = 0; i < screen_file_blocks; ++i) {
         uint16_t done = 0;
-        err = platform::write_file_far(handle, seg, 0, reserve_block, done);
-        if (err || done != reserve_block) {
+        err = platform::write_file_far(handle, seg, 0, screen_file_block, done);
+        if (err || done != screen_file_block) {
             // The zeros have already replaced whatever the file held, so
             // removing it loses nothing and gives a full disk its space back.
-            platform::close_file(handle);
-            platform::delete_file(file_name);
+            // The write's failure is the one to report.
+            (void)platform::close_file(handle);
+            (void)platform::delete_file(file_name);
             stop_on(err, "Cannot write");
             fail(error_disk_full, "Disk full", file_name);
         }
     }
     err = platform::seek_file(handle, 0);
     if (err) {
-        platform::close_file(handle);
+        (void)platform::close_file(handle); // the seek's failure is the one to report
         stop_on(err, "Cannot seek in");
     }
 }
@@ -81,7 +81,8 @@ void screen_file_restore() {
         frwblock(handle, g.display_segment, platform::plane_bytes, 1);
         putplane(plane, g.display_segment);
     }
-    platform::close_file(handle);
+    // The screen is back: what the file holds is of no further use.
+    (void)platform::close_file(handle);
 }
 
 } // namespace kvx

@@ -3,8 +3,15 @@
 #include <stdint.h>
 
 #include "platform/files.hpp"
+#include "shell/program_state.hpp"
 
 namespace kvx {
+
+// The file is reserved as eight zero blocks of DISPLAY's size in words,
+// 19,202 bytes each: 153,616 bytes, the four planes and 16 bytes more.
+constexpr uint16_t screen_file_block = display_bytes / 2;
+constexpr int screen_file_blocks = 8;
+constexpr uint32_t screen_file_bytes = uint32_t(screen_file_blocks) * screen_file_block;
 
 void getplane(int16_t plane, uint16_t buf_segment);
 void putplane(int16_t plane, uint16_t buf_segment);
@@ -13,8 +20,8 @@ void putplane(int16_t plane, uint16_t buf_segment);
 void frwblock(platform::Handle handle, uint16_t buf_segment, uint16_t bytes, uint8_t readdata);
 
 // Opens (creating if needed, never truncating) "Screen.Pic" and writes
-// eight zero blocks of 19,202 bytes from offset 0; a short write stops the
-// program with error 61 before the screen is touched.
+// the zero blocks from offset 0; a short write stops the program with
+// error 61 before the screen is touched.
 void screen_file_open_reserve();
 void screen_file_save();    // planes 0..3 from the screen into the file
 void screen_file_restore(); // planes 0..3 back, then the file is closed

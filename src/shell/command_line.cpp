@@ -9,12 +9,13 @@ namespace kvx {
 
 unsigned read_command_tail(char* out) {
     const uint16_t psp = platform::psp_segment();
-    unsigned length = platform::peek(psp, 0x80);
-    if (length > command_tail_capacity) length = command_tail_capacity;
+    unsigned length = platform::peek(psp, platform::psp_tail_length);
+    if (length > platform::command_tail_capacity) length = platform::command_tail_capacity;
     unsigned n = 0;
     bool leading = true;
     for (unsigned i = 0; i < length; ++i) {
-        const char c = static_cast<char>(platform::peek(psp, static_cast<uint16_t>(0x81 + i)));
+        const char c =
+            static_cast<char>(platform::peek(psp, static_cast<uint16_t>(platform::psp_tail + i)));
         if (c == '\r') break;
         if (leading && c == ' ') continue;
         leading = false;
@@ -37,7 +38,7 @@ void print_line(const char* text) {
 } // namespace
 
 void act_on_arguments() {
-    char tail[command_tail_capacity + 1];
+    char tail[platform::command_tail_capacity + 1];
     const unsigned n = read_command_tail(tail);
     if (!parse_command_line(tail, n)) return;
     print_line("Syntax KORVANIX MenuFileName /SKIP.TITLE /N1");

@@ -7,28 +7,25 @@
 
 namespace kvx {
 
-namespace {
-// DOS keeps an environment block below 32 KiB; the scan stops there even if
-// the block is damaged and has no end mark.
-constexpr uint16_t environment_limit = 32768;
-} // namespace
-
+// The scan stops at platform::environment_limit even if the block is
+// damaged and has no end mark.
 bool environment_value(const char* name, PathString& value) {
     value.clear();
-    const uint16_t seg = platform::peekw(platform::psp_segment(), 0x2C);
+    const uint16_t seg = platform::peekw(platform::psp_segment(), platform::psp_environment);
     uint16_t off = 0;
-    while (off < environment_limit && platform::peek(seg, off) != 0) {
+    while (off < platform::environment_limit && platform::peek(seg, off) != 0) {
         // Compare "name=" with the start of this string.
         uint16_t p = off;
         unsigned i = 0;
-        while (name[i] && p < environment_limit &&
+        while (name[i] && p < platform::environment_limit &&
                platform::peek(seg, p) == static_cast<uint8_t>(name[i])) {
             ++i;
             ++p;
         }
-        const bool match = name[i] == 0 && p < environment_limit && platform::peek(seg, p) == '=';
+        const bool match =
+            name[i] == 0 && p < platform::environment_limit && platform::peek(seg, p) == '=';
         if (match) ++p;
-        while (p < environment_limit) {
+        while (p < platform::environment_limit) {
             const uint8_t c = platform::peek(seg, p);
             if (c == 0) break;
             if (match) value.push(static_cast<char>(c));
@@ -48,7 +45,7 @@ bool directory_value(const char* name, PathString& value) {
     while (value.len > 1 && value[value.len - 1u] == '\\' && !(value.len == 3 && value[1] == ':'))
         value.truncate(value.len - 1u);
     if (value.len == 2 && value[1] == ':') {
-        char path[65];
+        char path[platform::current_dir_bytes];
         const uint8_t drive = static_cast<uint8_t>((value[0] | 0x20) - 'a' + 1);
         // An unknown drive stays as written: making it current then fails
         // with DOS's own error.

@@ -9,12 +9,12 @@ namespace kvx {
 // "MenuDir" is not "MENUDIR"). False, with value empty, when the variable
 // is absent or its value is empty. A value too long for a path stops the
 // program rather than being cut.
-bool environment_value(const char* name, PathString& value);
+[[nodiscard]] bool environment_value(const char* name, PathString& value);
 
 // The same for a variable naming a directory (TEMP, KORVANIX), taken as DOS
 // users write it: trailing backslashes are dropped unless they make a root
 // ("\\", "C:\\"), and a bare drive ("C:") stands for that drive's current
 // directory, spelt out in full so that DOS accepts it as a path.
-bool directory_value(const char* name, PathString& value);
+[[nodiscard]] bool directory_value(const char* name, PathString& value);
 
 } // namespace kvx

@@ -1,5 +1,6 @@
 #include "shell/errors.hpp"
 
+#include "platform/dos_numbers.hpp"
 #include "platform/process.hpp"
 #include "shell/fixed_string.hpp"
 
@@ -7,13 +8,13 @@ namespace kvx {
 
 uint16_t error_from_dos(uint16_t dos_code) {
     switch (dos_code) {
-    case 2:
+    case platform::dos_file_not_found:
         return error_file_not_found;
-    case 3:
+    case platform::dos_path_not_found:
         return error_path_not_found;
-    case 4:
+    case platform::dos_too_many_files:
         return error_too_many_files;
-    case 5:
+    case platform::dos_access_denied:
         return error_access;
     default:
         return dos_code;

@@ -4,10 +4,14 @@
 #pragma once
 #include <stdint.h>
 
+#include "platform/process.hpp"
+
 namespace kvx {
 
+// Out of memory (7) is declared beside platform::fatal: the flood fill
+// stops with it too.
+using platform::error_out_of_memory;
 enum : uint16_t {
-    error_out_of_memory = 7,
     error_file_not_found = 53,
     error_disk_full = 61,
     error_input_past_end = 62,
@@ -16,9 +20,10 @@ enum : uint16_t {
     error_path_not_found = 76,
 };
 
-// The run-time error number for a DOS error code (2 -> 53, 3 -> 76,
-// 4 -> 67, 5 -> 75; others as DOS reports them).
-uint16_t error_from_dos(uint16_t dos_code);
+// The run-time error number for a DOS error code (file not found -> 53,
+// path not found -> 76, too many open files -> 67, access denied -> 75;
+// others as DOS reports them).
+[[nodiscard]] uint16_t error_from_dos(uint16_t dos_code);
 
 // Stops the program with the report "Korvanix error N: what[ subject]".
 [[noreturn]] void fail(uint16_t number, const char* what, const char* subject = nullptr);

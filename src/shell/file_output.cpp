@@ -29,9 +29,10 @@ void OutputFile::flush() {
     const uint16_t err = platform::write_file(handle_, buffer_, used_, done);
     if (err || done != used_) {
         // The file was created or emptied here; a part of it is no use to
-        // anyone and would hold the space a full disk needs.
-        platform::close_file(handle_);
-        platform::delete_file(name_);
+        // anyone and would hold the space a full disk needs. The write's
+        // failure is the one to report.
+        (void)platform::close_file(handle_);
+        (void)platform::delete_file(name_);
         if (err) fail_dos(err, "Cannot write file", name_);
         fail(error_disk_full, "Disk full", name_);
     }

@@ -24,8 +24,6 @@ namespace kvx {
 
 namespace {
 
-constexpr uint16_t display_paragraphs = (display_bytes + 15) / 16;
-
 const char escape_key[] = "\x1b";
 const char enter_key[] = "\r";
 
@@ -38,7 +36,7 @@ void allocate_memory() {
 }
 
 void record_start_directory() {
-    char path[65];
+    char path[platform::current_dir_bytes];
     const uint8_t drive = platform::current_drive();
     const uint16_t err = platform::get_current_dir(0, path);
     if (err) fail_dos(err, "Cannot read the current directory");
@@ -82,14 +80,6 @@ void show_menu_screen() {
     build_menu_screen();
 }
 
-void move_highlight() {
-    if (g.vert == g.pagevert && g.horz == g.pagehorz) return;
-    show_menu(g.pagevert, g.pagehorz, 0, 9);
-    show_menu(g.vert, g.horz, 0, 6);
-    g.pagehorz = g.horz;
-    g.pagevert = g.vert;
-}
-
 bool key_is_i() {
     return g.ky.len == 1 && upper_case(g.ky[0]) == 'I';
 }
@@ -112,12 +102,20 @@ bool choose_item() {
 
 } // namespace
 
+void move_highlight() {
+    if (g.vert == g.pagevert && g.horz == g.pagehorz) return;
+    show_menu(g.pagevert, g.pagehorz, 0, 9);
+    show_menu(g.vert, g.horz, 0, 6);
+    g.pagehorz = g.horz;
+    g.pagevert = g.vert;
+}
+
 void start_to_menu() {
     allocate_memory();
     record_start_directory();
     enter_program_directory();
     {
-        char tail[command_tail_capacity + 1];
+        char tail[platform::command_tail_capacity + 1];
         const unsigned n = read_command_tail(tail);
         if (!tail_has_nowritedir(tail, n)) write_last_dir(g.thisdir);
     }

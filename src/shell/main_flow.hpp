@@ -10,4 +10,8 @@ namespace kvx {
 // Its start-up, up to the first menu screen on show.
 void start_to_menu();
 
+// Moves the highlight to the selection (g.vert, g.horz) when it is
+// elsewhere: the cell it leaves back in the menu's colours.
+void move_highlight();
+
 } // namespace kvx

@@ -6,7 +6,6 @@ namespace kvx {
 
 namespace {
 constexpr unsigned prog_length = 65;
-constexpr uint16_t environment_limit = 32768;
 } // namespace
 
 // DOS 3.0 and later put the full name of the loaded program behind the
@@ -18,13 +17,13 @@ void progpath(char* out, unsigned capacity) {
         prog[i] = ' ';
     prog[prog_length] = 0;
 
-    const uint16_t seg = platform::peekw(platform::psp_segment(), 0x2C);
+    const uint16_t seg = platform::peekw(platform::psp_segment(), platform::psp_environment);
     uint16_t off = 0;
     for (;;) {
-        while (off < environment_limit && platform::peek(seg, off) != 0)
+        while (off < platform::environment_limit && platform::peek(seg, off) != 0)
             ++off;
         ++off; // the string's zero
-        if (off >= environment_limit || platform::peek(seg, off) == 0) break;
+        if (off >= platform::environment_limit || platform::peek(seg, off) == 0) break;
     }
     off = static_cast<uint16_t>(off + 1 + 2); // the list's zero, then the count
 

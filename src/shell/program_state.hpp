@@ -101,5 +101,6 @@ struct ProgramState {
 extern ProgramState g;
 
 constexpr uint16_t display_bytes = 38404;
+constexpr uint16_t display_paragraphs = (display_bytes + 15) / 16;
 
 } // namespace kvx

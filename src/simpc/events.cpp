@@ -2,6 +2,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "platform/vga.hpp"
 #include "sim.hpp"
 
 namespace sim {
@@ -107,8 +108,10 @@ bool parse_one(const std::string& item, Event& e, std::string& error) {
     if (head == "click" || head == "press") {
         e.kind = head == "click" ? Event::click : Event::press;
         int buttons = 1;
-        bool ok = (f.size() == 3 || f.size() == 4) && to_int(f[1], 0, 639, e.x) &&
-                  to_int(f[2], 0, 479, e.y) && (f.size() == 3 || to_int(f[3], 1, 7, buttons));
+        bool ok = (f.size() == 3 || f.size() == 4) &&
+                  to_int(f[1], 0, platform::screen_width - 1, e.x) &&
+                  to_int(f[2], 0, platform::screen_height - 1, e.y) &&
+                  (f.size() == 3 || to_int(f[3], 1, 7, buttons));
         e.buttons = uint16_t(buttons);
         if (ok) return true;
         error = "\"" + item + "\": expected " + head + ":X:Y or " + head +

@@ -34,10 +34,11 @@ void text_cursor(int& row, int& column, bool& visible) {
 std::vector<std::string> text_screen() {
     Machine& m = machine();
     std::vector<std::string> rows;
-    for (int r = 0; r < text_rows; ++r) {
+    for (int r = 0; r < platform::text_rows; ++r) {
         std::string s;
-        for (int c = 0; c < text_columns; ++c) {
-            char ch = char(*linear(m, text_segment, uint16_t((r * text_columns + c) * 2)));
+        for (int c = 0; c < platform::text_columns; ++c) {
+            char ch =
+                char(*linear(m, text_segment, uint16_t((r * platform::text_columns + c) * 2)));
             s += ch == 0 ? ' ' : ch;
         }
         while (!s.empty() && s.back() == ' ')

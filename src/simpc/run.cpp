@@ -56,7 +56,7 @@ void deliver(Machine& m, const Scheduled& s) {
     const Event& e = s.event;
     switch (e.kind) {
     case Event::key:
-        ring_push(m, e.ascii, e.scan);
+        (void)ring_push(m, e.ascii, e.scan);
         break; // lost when full, as on a PC
     case Event::click: {
         mouse_move(m, e.x, e.y);

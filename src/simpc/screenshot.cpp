@@ -8,11 +8,15 @@
 #include <stdexcept>
 
 #include "platform/planar.hpp"
+#include "platform/text_cells.hpp"
+#include "platform/vga.hpp"
 #include "sim.hpp"
 
 namespace sim {
 
 namespace {
+
+namespace tc = platform::text_cells;
 
 void put_colour(const Machine& m, uint8_t colour, uint8_t* rgb) {
     platform::planar::colour_rgb(m.palette, m.dac, colour, rgb);
@@ -22,26 +26,27 @@ void put_colour(const Machine& m, uint8_t colour, uint8_t* rgb) {
 
 std::vector<uint8_t> screen_rgb(int& width, int& height) {
     Machine& m = machine();
-    width = 640;
+    width = platform::screen_width;
     std::vector<uint8_t> rgb;
     if (m.mode == platform::mode_graphics) {
-        height = 480;
+        height = platform::screen_height;
         rgb.resize(size_t(width) * height * 3);
         platform::planar::screen_rgb(m.planes, m.palette, m.dac, rgb.data(), 3);
         return rgb;
     }
     // Text: 8 x 16 cells; attribute bit 7 blinks, so the background has 8 colours.
-    height = 400;
+    height = platform::text_rows * tc::glyph_rows;
     rgb.resize(size_t(width) * height * 3);
-    for (int row = 0; row < text_rows; ++row)
-        for (int col = 0; col < text_columns; ++col) {
-            const uint8_t* cell = linear(m, text_segment, uint16_t((row * text_columns + col) * 2));
+    for (int row = 0; row < platform::text_rows; ++row)
+        for (int col = 0; col < platform::text_columns; ++col) {
+            const uint8_t* cell =
+                linear(m, text_segment, uint16_t((row * platform::text_columns + col) * 2));
             const uint8_t* glyph =
-                linear(m, font_segment, uint16_t(m.config.font_offset + cell[0] * 16));
+                linear(m, font_segment, uint16_t(m.config.font_offset + cell[0] * tc::glyph_rows));
             uint8_t fg = cell[1] & 15, bg = (cell[1] >> 4) & 7;
-            for (int r = 0; r < 16; ++r)
+            for (int r = 0; r < tc::glyph_rows; ++r)
                 for (int k = 0; k < 8; ++k) {
-                    size_t at = (size_t(row * 16 + r) * width + col * 8 + k) * 3;
+                    size_t at = (size_t(row * tc::glyph_rows + r) * width + col * 8 + k) * 3;
                     put_colour(m, (glyph[r] & (0x80 >> k)) ? fg : bg, &rgb[at]);
                 }
         }

@@ -61,7 +61,7 @@ void reset(const Config& config);
 
 // Runs program on the current machine until it calls end_program or fatal,
 // returns, or virtual time passes max_seconds.
-Result run(const std::function<void()>& program);
+[[nodiscard]] Result run(const std::function<void()>& program);
 
 // Inspection of the current machine.
 uint8_t pixel(int x, int y);        // colour number 0..15 from the planes
@@ -87,6 +87,7 @@ int mouse_requests();     // INT 33h requests issued since reset
 // shot:FILE). Keys carry the BIOS codes of a US keyboard; the arrows come
 // from the separate cursor block (character E0h, as INT 16h AH=10h gives
 // them), F1..F10 have character 0. Returns false with a message in error.
-bool parse_events(const std::string& text, std::vector<Event>& out, std::string& error);
+[[nodiscard]] bool parse_events(const std::string& text, std::vector<Event>& out,
+                                std::string& error);
 
 } // namespace sim

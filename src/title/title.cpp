@@ -7,6 +7,7 @@
 #include "platform/clock.hpp"
 #include "platform/graphics.hpp"
 #include "platform/timing.hpp"
+#include "platform/vga.hpp"
 #include "shell/program_state.hpp"
 
 namespace kvx {
@@ -37,10 +38,10 @@ void print_line(int16_t row, int16_t column, const char* text) {
 void cool_screen() {
     platform::clear_screen();
 
-    int16_t top = 0, bottom = 479, vertical_space = 0, counter = 0;
+    int16_t top = 0, bottom = platform::screen_height - 1, vertical_space = 0, counter = 0;
     do {
-        platform::draw_line(0, top, 639, top, sweep_color);
-        platform::draw_line(0, bottom, 639, bottom, sweep_color);
+        platform::draw_line(0, top, platform::screen_width - 1, top, sweep_color);
+        platform::draw_line(0, bottom, platform::screen_width - 1, bottom, sweep_color);
         top = static_cast<int16_t>(top + vertical_space);
         bottom = static_cast<int16_t>(bottom - vertical_space);
         if (++counter == 3) {
@@ -51,7 +52,8 @@ void cool_screen() {
     } while (top < 240);
 
     for (int16_t x = 0; x <= 636; x = static_cast<int16_t>(x + 4)) {
-        platform::draw_line(x, 0, 639 - x, 479, sweep_color);
+        platform::draw_line(x, 0, platform::screen_width - 1 - x, platform::screen_height - 1,
+                            sweep_color);
         sweep_delay(g.screen_speed);
     }
 }
@@ -66,8 +68,8 @@ void titlebox() {
 
 void show_title_box() {
     // 8 pixels wider on the left than the box; 42 bytes x 193 rows x 4
-    // planes fit DISPLAY.
-    platform::save_rect(152, 112, 480, 304, g.display_segment);
+    // planes fit DISPLAY, so the size needs no look.
+    (void)platform::save_rect(152, 112, 480, 304, g.display_segment);
     titlebox();
 
     int16_t button = 0, scratch = 0;

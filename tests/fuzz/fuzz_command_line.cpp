@@ -9,8 +9,7 @@
 #include "shell/program_state.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    // DOS hands over at most 127 characters of tail.
-    char tail[kvx::command_tail_capacity];
+    char tail[platform::command_tail_capacity]; // as much as the PSP holds
     const unsigned n = size < sizeof tail ? static_cast<unsigned>(size) : sizeof tail;
     for (unsigned i = 0; i < n; ++i)
         tail[i] = static_cast<char>(data[i]);

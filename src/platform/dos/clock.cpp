@@ -2,15 +2,17 @@
 // loop is the delay.
 #include "platform/clock.hpp"
 
+#include "platform/memory.hpp"
+
 namespace platform {
 
 uint32_t bios_ticks() {
     // One 32-bit load, so the timer interrupt cannot split the two words.
     uint32_t ticks;
     asm volatile("movw %w1, %%fs\n\t"
-                 "movl %%fs:0x6c, %0"
+                 "movl %%fs:%c[offset], %0"
                  : "=r"(ticks)
-                 : "r"(uint16_t(0x40)));
+                 : "r"(bda_segment), [offset] "i"(bda_ticks));
     return ticks;
 }
 

@@ -11,10 +11,10 @@ __attribute__((noinline)) uint16_t int21(Regs& r) {
                  "jz 1f\n\t"
                  "movw %6, %%ds\n"
                  "1:\n\t"
-                 "int $0x21\n\t"
+                 "int %[vector]\n\t"
                  "popw %%ds"
                  : "=@ccc"(failed), "+a"(r.ax), "+b"(r.bx), "+c"(r.cx), "+d"(r.dx), "+S"(r.si)
-                 : "D"(ds)
+                 : "D"(ds), [vector] "i"(int_dos)
                  : "memory");
     return failed ? r.ax : 0;
 }

@@ -2,6 +2,8 @@
 #pragma once
 #include <stdint.h>
 
+#include "platform/dos_numbers.hpp"
+
 namespace platform::dos {
 
 // ds 0 stands for the program's own segment (DS:DX and DS:SI buffers).
@@ -9,8 +11,13 @@ struct Regs {
     uint16_t ax, bx, cx, dx, si, ds;
 };
 
+// AX for INT 21h function fn (dos_numbers.hpp) with al in AL.
+constexpr uint16_t ax_of(uint8_t fn, uint8_t al = 0) {
+    return uint16_t(fn << 8 | al);
+}
+
 // Returns the error code (AX after a set carry), 0 on success.
-uint16_t int21(Regs& r);
+[[nodiscard]] uint16_t int21(Regs& r);
 
 // The offset of a near pointer in the program's segment.
 inline uint16_t near(const void* p) {

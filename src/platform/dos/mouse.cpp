@@ -1,19 +1,21 @@
 // The mouse driver (INT 33h).
 #include "platform/mouse.hpp"
 
+#include "platform/dos_numbers.hpp"
 #include "platform/memory.hpp"
+#include "platform/vga.hpp"
 #include "pointer.hpp"
 
 namespace platform {
 
 namespace {
 
-bool mouse_driver = false; // the last reset answered FFFFh
+bool mouse_driver = false; // the last reset answered mouse_present
 
 uint16_t int33(uint16_t ax, uint16_t& bx, uint16_t& cx, uint16_t& dx) {
-    asm volatile("int $0x33"
+    asm volatile("int %[vector]"
                  : "+a"(ax), "+b"(bx), "+c"(cx), "+d"(dx)
-                 :
+                 : [vector] "i"(int_mouse)
                  : "esi", "edi", "memory", "cc");
     return ax;
 }
@@ -21,10 +23,10 @@ uint16_t int33(uint16_t ax, uint16_t& bx, uint16_t& cx, uint16_t& dx) {
 } // namespace
 
 uint16_t mouse_reset() {
-    if (peekw(0, 0xCC) == 0 && peekw(0, 0xCE) == 0) return 0;
+    if (peekw(0, int_mouse * 4) == 0 && peekw(0, int_mouse * 4 + 2) == 0) return 0;
     uint16_t bx = 0, cx = 0, dx = 0;
     uint16_t ax = int33(0x0000, bx, cx, dx);
-    mouse_driver = ax == 0xFFFF;
+    mouse_driver = ax == mouse_present;
     return ax;
 }
 
@@ -47,13 +49,14 @@ void mouse_hide() {
 }
 
 void mouse_range_whole_screen() {
-    asm volatile("int $0x33\n\t"
+    asm volatile("int %[vector]\n\t"
                  "movw $8, %%ax\n\t"
                  "xorw %%cx, %%cx\n\t"
-                 "movw $479, %%dx\n\t"
-                 "int $0x33"
+                 "movw %[bottom], %%dx\n\t"
+                 "int %[vector]"
                  :
-                 : "a"(7), "c"(0), "d"(639)
+                 : "a"(7), "c"(0),
+                   "d"(screen_width - 1), [bottom] "i"(screen_height - 1), [vector] "i"(int_mouse)
                  : "ebx", "esi", "edi", "memory", "cc");
 }
 

@@ -3,6 +3,8 @@
 #include "platform/process.hpp"
 
 #include "int21.hpp"
+#include "platform/files.hpp"
+#include "platform/video.hpp"
 
 // Set by the start-up code before program_main runs.
 extern "C" uint8_t kvx_startup_video_mode;
@@ -10,6 +12,7 @@ extern "C" uint16_t kvx_startup_cursor_shape;
 
 namespace platform {
 
+using dos::ax_of;
 using dos::int21;
 using dos::near;
 using dos::Regs;
@@ -22,10 +25,10 @@ namespace {
 uint16_t int10(uint16_t ax, uint16_t bx, uint16_t cx, uint16_t* dx = nullptr) {
     uint16_t d = 0;
     asm volatile("pushl %%ebp\n\t"
-                 "int $0x10\n\t"
+                 "int %[vector]\n\t"
                  "popl %%ebp"
                  : "+a"(ax), "+b"(bx), "+c"(cx), "+d"(d)
-                 :
+                 : [vector] "i"(int_video)
                  : "esi", "edi", "memory", "cc");
     if (dx) *dx = d;
     return ax;
@@ -40,30 +43,30 @@ void restore_startup_mode() {
 }
 
 void write_stderr(const char* text, uint16_t n) {
-    Regs r{0x4000, 2, n, near(text), 0, 0};
-    int21(r);
+    Regs r{ax_of(fn_write), standard_error, n, near(text), 0, 0};
+    (void)int21(r); // the report is the last word: nowhere to say it failed
 }
 
 } // namespace
 
 uint16_t psp_segment() {
-    Regs r{0x6200, 0, 0, 0, 0, 0};
-    int21(r);
+    Regs r{ax_of(fn_psp_segment), 0, 0, 0, 0, 0};
+    (void)int21(r); // cannot fail
     return r.bx;
 }
 
 uint16_t allocate_paragraphs(uint16_t paragraphs, uint16_t& seg) {
-    Regs r{0x4800, paragraphs, 0, 0, 0, 0};
+    Regs r{ax_of(fn_allocate), paragraphs, 0, 0, 0, 0};
     uint16_t err = int21(r);
     seg = err ? 0 : r.ax;
     return err;
 }
 
 uint16_t allocate_up_to(uint16_t paragraphs, uint16_t& seg, uint16_t& got) {
-    Regs r{0x4800, paragraphs, 0, 0, 0, 0};
+    Regs r{ax_of(fn_allocate), paragraphs, 0, 0, 0, 0};
     uint16_t err = int21(r);
-    if (err == 8 && r.bx) { // refused: BX holds the largest free size
-        r.ax = 0x4800;
+    if (err == dos_out_of_memory && r.bx) { // refused: BX holds the largest free size
+        r.ax = ax_of(fn_allocate);
         err = int21(r);
     }
     got = err ? 0 : r.bx;
@@ -73,13 +76,13 @@ uint16_t allocate_up_to(uint16_t paragraphs, uint16_t& seg, uint16_t& got) {
 
 uint16_t free_paragraphs(uint16_t seg) {
     bool failed;
-    uint16_t ax = 0x4900;
+    uint16_t ax = ax_of(fn_free);
     asm volatile("pushw %%es\n\t"
                  "movw %2, %%es\n\t"
-                 "int $0x21\n\t"
+                 "int %[vector]\n\t"
                  "popw %%es"
                  : "=@ccc"(failed), "+a"(ax)
-                 : "r"(seg)
+                 : "r"(seg), [vector] "i"(int_dos)
                  : "memory");
     return failed ? ax : 0;
 }
@@ -89,8 +92,8 @@ void end_program(EndKind kind, uint8_t errorlevel) {
         restore_startup_mode();
         int10(0x0100, 0, kvx_startup_cursor_shape);
     }
-    Regs r{uint16_t(0x4C00 | errorlevel), 0, 0, 0, 0, 0};
-    int21(r);
+    Regs r{ax_of(fn_exit, errorlevel), 0, 0, 0, 0, 0};
+    (void)int21(r); // does not return
     __builtin_unreachable();
 }
 
@@ -102,7 +105,7 @@ void fatal(uint16_t number, const char* what) {
     // DOS output keeps the colours of the cells it writes over; after the
     // black launch or quit screen those are black on black. Two rows of
     // grey on black from the cursor make the report readable.
-    if (current_video_mode() == 3) int10(0x0920, 0x0007, 160);
+    if (current_video_mode() == mode_text) int10(0x0920, 0x0007, 160);
     char line[24] = "Korvanix error ";
     uint16_t n = 15;
     char digits[5];
@@ -124,7 +127,7 @@ void fatal(uint16_t number, const char* what) {
         write_stderr(what, len);
     }
     write_stderr("\r\n", 2);
-    end_program(EndKind::error, number > 255 ? 255 : uint8_t(number));
+    end_program(EndKind::error, number > highest_errorlevel ? highest_errorlevel : uint8_t(number));
 }
 
 } // namespace platform

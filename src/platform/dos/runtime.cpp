@@ -76,7 +76,7 @@ int atexit(void (*)()) {
 }
 
 void __cxa_pure_virtual() {
-    platform::fatal(255, "pure virtual call");
+    platform::fatal(platform::error_internal, "pure virtual call");
 }
 
 } // extern "C"

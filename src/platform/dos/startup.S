@@ -4,6 +4,12 @@
         .section .text.entry,"ax",@progbits
         .globl  _start
 
+        # The errorlevels of the refusals (100, 101, 102): SI starts at the
+        # first and each passed check adds one.
+        .set    errorlevel_needs_386, 100
+        .set    errorlevel_needs_vga, errorlevel_needs_386 + 1
+        .set    errorlevel_needs_dos3, errorlevel_needs_vga + 1
+
         # The machine checks come first and are plain 8086 code: on an 8086
         # or a 286 the first 32-bit instruction would already go wrong.
         .code16
@@ -11,7 +17,7 @@ _start:
         # 386 or later. FLAGS bits 12-15 always read as set on an 8086 and,
         # in real mode, bits 12-14 always read as clear on a 286.
         movw    $needs_386, %dx
-        movw    $100, %si
+        movw    $errorlevel_needs_386, %si
         pushf
         popw    %ax
         movw    %ax, %cx
@@ -37,7 +43,7 @@ _start:
         # A VGA: the display combination call answers 1Ah, and the active
         # display is a VGA with a monochrome (07h) or colour (08h) monitor.
         movw    $needs_vga, %dx
-        incw    %si
+        incw    %si             # errorlevel_needs_vga
         movw    $0x1a00, %ax
         int     $0x10
         cmpb    $0x1a, %al
@@ -49,7 +55,7 @@ _start:
 1:
         # DOS 3.0 or later (AL = 0 on DOS 1.x).
         movw    $needs_dos3, %dx
-        incw    %si
+        incw    %si             # errorlevel_needs_dos3
         movb    $0x30, %ah
         int     $0x21
         cmpb    $3, %al

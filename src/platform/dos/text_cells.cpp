@@ -23,7 +23,6 @@ namespace {
 using namespace vga_regs;
 namespace tc = text_cells;
 
-constexpr uint8_t graphics_mode = 0x12;
 constexpr char full_block = char(219);
 
 // The 8 x 16 font, glyph c at font_seg:(font_base + 16 c) with font_base
@@ -41,7 +40,7 @@ void locate_font() {
     font_base = off & 15u;
     bool usable = true;
     for (uint16_t r = 0; r < tc::glyph_rows; ++r)
-        usable = usable && peek(font_seg, uint16_t(font_base + 16 * 219 + r)) == 0xFF;
+        usable = usable && peek(font_seg, uint16_t(font_base + tc::glyph_rows * 219 + r)) == 0xFF;
     font_state = usable ? font_usable : font_unusable;
 }
 
@@ -49,7 +48,7 @@ void locate_font() {
 // and a run that ends before the last cell's wrap would scroll the screen.
 // Bytes up to 13 (the control bytes among them) are found while drawing.
 bool direct(uint8_t row, uint8_t column, uint8_t fc, uint8_t bc, uint16_t n) {
-    if (peek(0x40, 0x49) != graphics_mode || ((fc | bc) & 0xF0) != 0) return false;
+    if (peek(bda_segment, bda_video_mode) != mode_graphics || ((fc | bc) & 0xF0) != 0) return false;
     if (row >= tc::graphics_rows || column >= tc::columns || n > tc::columns) return false;
     if (uint16_t(row * tc::columns + column + n) >= tc::graphics_rows * tc::columns) return false;
     if (font_state == font_unknown) locate_font();

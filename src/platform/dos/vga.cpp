@@ -22,8 +22,6 @@ namespace {
 
 using namespace vga_regs;
 
-constexpr uint16_t row_bytes = 80;
-
 inline uint8_t vram_read(uint16_t off) {
     uint8_t v;
     asm volatile("movb %%gs:(%w1), %0" : "=q"(v) : "b"(off) : "memory");
@@ -66,7 +64,7 @@ inline void vram_or_in(uint16_t off, uint8_t* out, uint16_t n) {
 }
 
 inline uint16_t row_offset(int y) {
-    return uint16_t(y * row_bytes);
+    return uint16_t(y * plane_row_bytes);
 }
 
 // Read mode 1 with Color Don't Care set to the planes where a and b agree
@@ -254,11 +252,11 @@ void vga_fill_rect(int x1, int y1, int x2, int y2, uint8_t color) {
                      "addw %[row], %%di\n\t"
                      "loop 1b"
                      : "+D"(off), "+c"(rows)
-                     : "a"(uint8_t(left_mask & right_mask)), [row] "i"(row_bytes)
+                     : "a"(uint8_t(left_mask & right_mask)), [row] "i"(plane_row_bytes)
                      : "memory", "cc");
-    } else if (first == 0 && last == row_bytes - 1 && (left_mask & right_mask) == 0xFF) {
+    } else if (first == 0 && last == plane_row_bytes - 1 && (left_mask & right_mask) == 0xFF) {
         // Whole rows: one run.
-        uint16_t dwords = uint16_t(rows * (row_bytes / 4));
+        uint16_t dwords = uint16_t(rows * (plane_row_bytes / 4));
         asm volatile("pushw %%es\n\t"
                      "pushw %%gs\n\t"
                      "popw %%es\n\t"
@@ -271,7 +269,7 @@ void vga_fill_rect(int x1, int y1, int x2, int y2, uint8_t color) {
         const uint16_t between = uint16_t(last - first - 1);
         rect.dwords = uint16_t(between >> 2);
         rect.bytes = uint16_t(between & 3);
-        rect.skip = uint16_t(row_bytes - (last - first));
+        rect.skip = uint16_t(plane_row_bytes - (last - first));
         asm volatile("pushw %%es\n\t"
                      "pushw %%gs\n\t"
                      "popw %%es\n"
@@ -328,7 +326,7 @@ int vga_bounded_rows(int x1, int x2, int y, int dir, int max_rows, uint8_t a, ui
     const bool dwords = between >= 4;
     const uint16_t scanned = uint16_t(dwords ? between & ~3 : between > 0 ? between : 0);
     bound.count = uint16_t(dwords ? between >> 2 : scanned);
-    bound.advance = uint16_t(dir * row_bytes - scanned);
+    bound.advance = uint16_t(dir * plane_row_bytes - scanned);
     const uint16_t start = uint16_t(row_offset(y) + lb + 1);
     const uint16_t to_right = uint16_t(rb - (lb + 1 + scanned));
 
@@ -359,7 +357,7 @@ void vga_line_pixels(int x, int y, int count, int sy, bool x_major, uint32_t err
     uint16_t off = uint16_t(row_offset(y) + (x >> 3));
     uint16_t bit = uint16_t(0x80 >> (x & 7)); // AL; AH gathers in the x-major loop
     int32_t e = int32_t(err) - int32_t(run);  // in [-run, 0): k steps when it reaches 0
-    uint16_t step = uint16_t(sy * row_bytes);
+    uint16_t step = uint16_t(sy * plane_row_bytes);
     uint16_t n = uint16_t(count);
     if (x_major) // pixels of one byte and row gathered in AH, written together
         asm volatile("xorb %%ah, %%ah\n"
@@ -430,8 +428,9 @@ void vga_glyph_rows(int x, int y, int r0, int r1, const char* text, uint16_t n, 
     const uint16_t top = row_offset(y + r0);
     int left = x >> 3; // the character's left byte; the right one follows
     for (uint16_t i = 0; i < n; ++i, ++left) {
-        if (left < -1 || left >= int(row_bytes)) continue;
-        uint16_t keep = uint16_t((left >= 0 ? 0xFF00 : 0) | (left + 1 < int(row_bytes) ? 0xFF : 0));
+        if (left < -1 || left >= int(plane_row_bytes)) continue;
+        uint16_t keep =
+            uint16_t((left >= 0 ? 0xFF00 : 0) | (left + 1 < int(plane_row_bytes) ? 0xFF : 0));
         uint32_t at = glyph_offsets[uint8_t(text[i])] + uint32_t(r0);
         uint16_t seg = uint16_t(font_seg + (at >> 4)), src = uint16_t(at & 15);
         uint16_t dst = uint16_t(top + left), count = rows;
@@ -449,7 +448,7 @@ void vga_glyph_rows(int x, int y, int r0, int r1, const char* text, uint16_t n, 
                      "decw %%dx\n\t"
                      "jnz 1b"
                      : "+S"(src), "+D"(dst), "+d"(count)
-                     : [seg] "m"(seg), [row] "i"(row_bytes), "c"(shift), "b"(keep)
+                     : [seg] "m"(seg), [row] "i"(plane_row_bytes), "c"(shift), "b"(keep)
                      : "eax", "memory", "cc");
     }
     gc(gc_mode, 0);
@@ -463,7 +462,7 @@ void vga_rect_to_far(int plane, uint16_t vga_off, uint16_t n, uint16_t rows, uin
     gc(gc_read_map, uint8_t(plane));
     copy.dwords = uint16_t(n >> 2);
     copy.bytes = uint16_t(n & 3);
-    copy.src_skip = uint16_t(row_bytes - n);
+    copy.src_skip = uint16_t(plane_row_bytes - n);
     asm volatile("pushw %%es\n\t"
                  "movw %w[seg], %%es\n"
                  "1:\n\t"
@@ -509,7 +508,7 @@ void vga_far_to_rect(int plane, uint16_t seg, uint16_t off, uint16_t vga_off, ui
                      "loop 1b\n\t"
                      "popw %%es"
                      : "+S"(src), "+D"(dst), "+c"(left)
-                     : [seg] "r"(seg), "b"(stride), [row] "i"(row_bytes)
+                     : [seg] "r"(seg), "b"(stride), [row] "i"(plane_row_bytes)
                      : "eax", "memory", "cc");
         gc(gc_bit_mask, 0xFF);
     };
@@ -527,7 +526,7 @@ void vga_far_to_rect(int plane, uint16_t seg, uint16_t off, uint16_t vga_off, ui
         copy.dwords = uint16_t(n >> 2);
         copy.bytes = uint16_t(n & 3);
         copy.src_skip = uint16_t(stride - n);
-        copy.dst_skip = uint16_t(row_bytes - n);
+        copy.dst_skip = uint16_t(plane_row_bytes - n);
         asm volatile("pushw %%es\n\t"
                      "pushw %%gs\n\t"
                      "popw %%es\n\t"

@@ -2,6 +2,7 @@
 // through the BIOS too so that it works in whatever text mode is set.
 #include "platform/video.hpp"
 
+#include "platform/dos_numbers.hpp"
 #include "platform/memory.hpp"
 
 namespace platform {
@@ -15,10 +16,10 @@ struct Regs {
 // Some BIOSes lose BP (and SI/DI) in INT 10h, so BP is kept on the stack.
 __attribute__((noinline)) void int10(Regs& r) {
     asm volatile("pushl %%ebp\n\t"
-                 "int $0x10\n\t"
+                 "int %[vector]\n\t"
                  "popl %%ebp"
                  : "+a"(r.ax), "+b"(r.bx), "+c"(r.cx), "+d"(r.dx)
-                 :
+                 : [vector] "i"(int_video)
                  : "esi", "edi", "memory", "cc");
 }
 
@@ -38,9 +39,9 @@ Cursor read_cursor() {
     int10(mode);
     Regs pos{0x0300, 0, 0, 0};
     int10(pos);
-    uint8_t last_row = peek(0x40, 0x84); // EGA and later; 0 on older BIOSes
-    return Cursor{uint8_t(pos.dx >> 8), uint8_t(pos.dx), uint8_t(last_row ? last_row + 1 : 25),
-                  uint8_t(mode.ax >> 8)};
+    uint8_t last_row = peek(bda_segment, bda_rows);
+    return Cursor{uint8_t(pos.dx >> 8), uint8_t(pos.dx),
+                  uint8_t(last_row ? last_row + 1 : text_rows), uint8_t(mode.ax >> 8)};
 }
 
 void move_cursor(uint8_t row, uint8_t column) {
@@ -79,13 +80,13 @@ void get_font_address(uint16_t& seg, uint16_t& off) {
     // ES:BP comes back; ES must be DS again afterwards.
     asm volatile("pushw %%es\n\t"
                  "pushl %%ebp\n\t"
-                 "int $0x10\n\t"
+                 "int %[vector]\n\t"
                  "movw %%es, %%ax\n\t"
                  "movw %%bp, %%cx\n\t"
                  "popl %%ebp\n\t"
                  "popw %%es"
                  : "+a"(s), "+c"(o), "+b"(bx)
-                 :
+                 : [vector] "i"(int_video)
                  : "edx", "esi", "edi", "memory", "cc");
     seg = s;
     off = o;
@@ -98,10 +99,10 @@ void bios_write_string(uint8_t row, uint8_t column, uint8_t attribute, const cha
     uint16_t si = near(text);
     asm volatile("pushl %%ebp\n\t"
                  "movw %%si, %%bp\n\t"
-                 "int $0x10\n\t"
+                 "int %[vector]\n\t"
                  "popl %%ebp"
                  : "+a"(ax), "+b"(bx), "+c"(cx), "+d"(dx), "+S"(si)
-                 :
+                 : [vector] "i"(int_video)
                  : "edi", "memory", "cc");
 }
 

@@ -6,19 +6,12 @@
 #include <string>
 
 #include "machine.hpp"
+#include "platform/dos_numbers.hpp"
 #include "platform/files.hpp"
 
 namespace platform {
 
 namespace {
-
-constexpr uint16_t dos_file_not_found = 2;
-constexpr uint16_t dos_path_not_found = 3;
-constexpr uint16_t dos_too_many_open_files = 4;
-constexpr uint16_t dos_access_denied = 5;
-constexpr uint16_t dos_bad_handle = 6;
-constexpr uint16_t dos_bad_drive = 15;
-constexpr uint16_t dos_no_more_files = 18;
 
 constexpr uint8_t drive_c = 2;
 constexpr uint8_t attr_read_only = 0x01, attr_archive = 0x20;
@@ -28,7 +21,7 @@ constexpr uint8_t attr_read_only = 0x01, attr_archive = 0x20;
 uint16_t resolve(const char* path, std::string& name) {
     name.clear();
     if (path[0] && path[1] == ':') {
-        if (path[0] != 'C' && path[0] != 'c') return dos_bad_drive;
+        if (path[0] != 'C' && path[0] != 'c') return dos_invalid_drive;
         path += 2;
     }
     while (*path == '\\')
@@ -66,7 +59,7 @@ mem::OpenFile* open_handle(Handle handle) {
 template <typename Out> uint16_t read_bytes(Handle handle, uint16_t n, uint16_t& done, Out out) {
     done = 0;
     mem::OpenFile* h = open_handle(handle);
-    if (!h) return dos_bad_handle;
+    if (!h) return dos_invalid_handle;
     const std::vector<uint8_t>& bytes = mem::files()[h->file].bytes;
     while (done < n && h->position < bytes.size())
         out(done++, bytes[h->position++]);
@@ -80,7 +73,7 @@ uint8_t current_drive() {
 }
 
 uint16_t get_current_dir(uint8_t drive, char* out) {
-    if (drive != 0 && drive != drive_c + 1) return dos_bad_drive;
+    if (drive != 0 && drive != drive_c + 1) return dos_invalid_drive;
     out[0] = 0;
     return 0;
 }
@@ -95,12 +88,12 @@ uint16_t change_dir(const char* path) {
 uint16_t make_dir(const char* path) {
     std::string name;
     const uint16_t err = resolve(path, name);
-    return err ? err : dos_access_denied;
+    return err ? err : uint16_t(dos_access_denied);
 }
 
 uint16_t find_first(const char* path, uint16_t, uint8_t& found_attr) {
     uint16_t err = 0;
-    if (lookup(path, err) < 0) return err == dos_file_not_found ? dos_no_more_files : err;
+    if (lookup(path, err) < 0) return err == dos_file_not_found ? uint16_t(dos_no_more_files) : err;
     found_attr = attr_archive | attr_read_only;
     return 0;
 }
@@ -108,7 +101,7 @@ uint16_t find_first(const char* path, uint16_t, uint8_t& found_attr) {
 uint16_t create_file(const char* path, Handle&) {
     std::string name;
     const uint16_t err = resolve(path, name);
-    return err ? err : dos_access_denied;
+    return err ? err : uint16_t(dos_access_denied);
 }
 
 uint16_t open_file(const char* path, uint8_t mode, Handle& handle) {
@@ -123,7 +116,7 @@ uint16_t open_file(const char* path, uint8_t mode, Handle& handle) {
         handle = Handle(mem::first_handle + i);
         return 0;
     }
-    return dos_too_many_open_files;
+    return dos_too_many_files;
 }
 
 uint16_t read_file(Handle handle, void* buf, uint16_t n, uint16_t& done) {
@@ -140,31 +133,31 @@ uint16_t read_file_far(Handle handle, uint16_t seg, uint16_t off, uint16_t n, ui
 
 uint16_t write_file(Handle handle, const void*, uint16_t, uint16_t& done) {
     done = 0;
-    return open_handle(handle) ? dos_access_denied : dos_bad_handle;
+    return open_handle(handle) ? dos_access_denied : dos_invalid_handle;
 }
 
 uint16_t write_file_far(Handle handle, uint16_t, uint16_t, uint16_t, uint16_t& done) {
     done = 0;
-    return open_handle(handle) ? dos_access_denied : dos_bad_handle;
+    return open_handle(handle) ? dos_access_denied : dos_invalid_handle;
 }
 
 uint16_t seek_file(Handle handle, uint32_t position) {
     mem::OpenFile* h = open_handle(handle);
-    if (!h) return dos_bad_handle;
+    if (!h) return dos_invalid_handle;
     h->position = position;
     return 0;
 }
 
 uint16_t close_file(Handle handle) {
     mem::OpenFile* h = open_handle(handle);
-    if (!h) return dos_bad_handle;
+    if (!h) return dos_invalid_handle;
     h->open = false;
     return 0;
 }
 
 uint16_t delete_file(const char* path) {
     uint16_t err = 0;
-    return lookup(path, err) < 0 ? err : dos_access_denied;
+    return lookup(path, err) < 0 ? err : uint16_t(dos_access_denied);
 }
 
 } // namespace platform

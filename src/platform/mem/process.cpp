@@ -2,15 +2,13 @@
 // out first fit between the program and the display memory, and program
 // end, which is recorded and traps (WebAssembly cannot unwind).
 #include "platform/process.hpp"
+#include "platform/dos_numbers.hpp"
 
 #include "machine.hpp"
 
 namespace platform {
 
 namespace {
-
-constexpr uint16_t dos_insufficient_memory = 8;
-constexpr uint16_t dos_bad_block = 9;
 
 // The live blocks in address order; returns how many.
 int sorted_blocks(mem::Block (&out)[mem::max_blocks]) {
@@ -51,7 +49,7 @@ uint16_t allocate_paragraphs(uint16_t paragraphs, uint16_t& seg) {
             slot = &b;
             break;
         }
-    if (!slot || paragraphs == 0) return dos_insufficient_memory;
+    if (!slot || paragraphs == 0) return dos_out_of_memory;
     bool found = false;
     each_gap([&](uint16_t start, uint16_t size) {
         if (size < paragraphs) return false;
@@ -60,7 +58,7 @@ uint16_t allocate_paragraphs(uint16_t paragraphs, uint16_t& seg) {
         found = true;
         return true;
     });
-    return found ? 0 : dos_insufficient_memory;
+    return found ? 0 : dos_out_of_memory;
 }
 
 uint16_t allocate_up_to(uint16_t paragraphs, uint16_t& seg, uint16_t& got) {
@@ -70,7 +68,7 @@ uint16_t allocate_up_to(uint16_t paragraphs, uint16_t& seg, uint16_t& got) {
         return false;
     });
     got = largest < paragraphs ? largest : paragraphs;
-    const uint16_t err = got ? allocate_paragraphs(got, seg) : dos_insufficient_memory;
+    const uint16_t err = got ? allocate_paragraphs(got, seg) : uint16_t(dos_out_of_memory);
     if (err) got = seg = 0;
     return err;
 }
@@ -81,7 +79,7 @@ uint16_t free_paragraphs(uint16_t seg) {
             b.paragraphs = 0;
             return 0;
         }
-    return dos_bad_block;
+    return dos_invalid_block;
 }
 
 void end_program(EndKind kind, uint8_t errorlevel) {

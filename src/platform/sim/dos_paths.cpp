@@ -34,14 +34,14 @@ uint16_t shorten(const std::string& raw, bool last, std::string& out, bool& wild
     std::string name = raw.substr(0, dot);
     std::string ext = dot == std::string::npos ? "" : raw.substr(dot + 1);
     if (ext.find('.') != std::string::npos || name.empty())
-        return last ? dos_file_not_found : dos_path_not_found;
+        return last ? platform::dos_file_not_found : platform::dos_path_not_found;
     bool allow_wild = last;
     for (char c : name + ext) {
         if (wild_char(uint8_t(c))) {
-            if (!allow_wild) return dos_path_not_found;
+            if (!allow_wild) return platform::dos_path_not_found;
             wild = true;
         } else if (!name_char(uint8_t(c))) {
-            return dos_path_not_found;
+            return platform::dos_path_not_found;
         }
     }
     if (name.size() > 8) name.resize(8);
@@ -87,14 +87,14 @@ std::string DosPath::joined() const {
 
 uint16_t parse_dos_path(const Machine& m, const char* path, DosPath& out) {
     out = DosPath{};
-    if (!path || !*path) return dos_path_not_found;
+    if (!path || !*path) return platform::dos_path_not_found;
     const uint8_t* p = reinterpret_cast<const uint8_t*>(path);
     out.drive = m.current_drive;
     if (p[0] && p[1] == ':') {
         out.drive = char(upper(p[0]));
         p += 2;
     }
-    if (!m.host_root.count(out.drive)) return dos_path_not_found;
+    if (!m.host_root.count(out.drive)) return platform::dos_path_not_found;
     if (uint16_t e = drive_critical_error(m, out.drive)) return e;
 
     out.drive_only = *p == 0;
@@ -109,7 +109,7 @@ uint16_t parse_dos_path(const Machine& m, const char* path, DosPath& out) {
         } else if (c == ' ') {
             continue; // DOS drops blanks inside a name
         } else if (c < 0x20 || strchr("\"+,;:<=>[]|", c)) {
-            return dos_path_not_found;
+            return platform::dos_path_not_found;
         } else {
             cur += char(upper(c));
         }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "machine.hpp"
+#include "platform/dos_numbers.hpp"
 
 namespace sim {
 
@@ -24,18 +25,6 @@ struct DosPath {
     std::string joined() const; // "WORK\\SUB", "" at the root
 };
 
-enum : uint16_t {
-    dos_file_not_found = 2,
-    dos_path_not_found = 3,
-    dos_too_many_files = 4,
-    dos_access_denied = 5,
-    dos_invalid_handle = 6,
-    dos_out_of_memory = 8,
-    dos_invalid_access = 12,
-    dos_invalid_drive = 15,
-    dos_no_more_files = 18,
-};
-
 // The longest current directory DOS keeps: 63 characters after "C:\".
 // DOSBox allows longer ones, but the current directory must fit the
 // 64 bytes that INT 21h function 47h fills.
@@ -44,7 +33,7 @@ constexpr size_t max_directory_length = 63;
 constexpr size_t max_path_length = 79;
 
 // 0 or a DOS error code.
-uint16_t parse_dos_path(const Machine& m, const char* path, DosPath& out);
+[[nodiscard]] uint16_t parse_dos_path(const Machine& m, const char* path, DosPath& out);
 
 // The 8.3 form of a host name in upper case, or "" when DOS could not
 // name it (long names, blanks, several dots, forbidden characters).
@@ -52,12 +41,13 @@ std::string dos_name_of(const std::string& host_name);
 
 // Host path of the first n parts of path when each of them is an existing
 // directory; false otherwise.
-bool host_directory(const Machine& m, const DosPath& path, size_t n, std::string& host);
+[[nodiscard]] bool host_directory(const Machine& m, const DosPath& path, size_t n,
+                                  std::string& host);
 
 // The host entry in directory host_dir whose DOS name is name: an exact
 // match first, else the first in byte order. false when there is none.
-bool host_entry(const std::string& host_dir, const std::string& name, std::string& host_name,
-                std::set<std::string>* unseen = nullptr);
+[[nodiscard]] bool host_entry(const std::string& host_dir, const std::string& name,
+                              std::string& host_name, std::set<std::string>* unseen = nullptr);
 
 // All entries of host_dir that DOS can name, sorted, as (DOS name, host name).
 // The host paths of the others (dot files aside) are added to unseen.

@@ -29,8 +29,9 @@ OpenFile* file_of(Machine& m, platform::Handle h) {
 }
 
 uint16_t host_error(int err) {
-    return err == EACCES || err == EPERM || err == EROFS || err == EISDIR ? dos_access_denied
-                                                                          : dos_path_not_found;
+    return err == EACCES || err == EPERM || err == EROFS || err == EISDIR
+               ? platform::dos_access_denied
+               : platform::dos_path_not_found;
 }
 
 // DOS's read-only attribute, from the owner's write bit: the mode bits, not
@@ -99,8 +100,9 @@ uint16_t locate(Machine& m, const char* text, Target& t) {
         t.exists = t.is_dir = true; // the root itself
         return 0;
     }
-    if (!host_directory(m, t.path, t.path.parts.size() - 1, t.dir)) return dos_path_not_found;
-    if (t.path.joined().size() > max_path_length) return dos_path_not_found;
+    if (!host_directory(m, t.path, t.path.parts.size() - 1, t.dir))
+        return platform::dos_path_not_found;
+    if (t.path.joined().size() > max_path_length) return platform::dos_path_not_found;
     if (!t.path.wildcard &&
         host_entry(t.dir, t.path.parts.back(), t.host_name, &m.unseen_host_files)) {
         t.exists = true;

@@ -9,18 +9,18 @@ namespace sim {
 namespace {
 
 uint16_t get_word(Machine& m, uint16_t off) {
-    return uint16_t(*linear(m, bda_segment, off) |
-                    (*linear(m, bda_segment, uint16_t(off + 1)) << 8));
+    return uint16_t(*linear(m, platform::bda_segment, off) |
+                    (*linear(m, platform::bda_segment, uint16_t(off + 1)) << 8));
 }
 
 void set_word(Machine& m, uint16_t off, uint16_t v) {
-    *linear(m, bda_segment, off) = uint8_t(v);
-    *linear(m, bda_segment, uint16_t(off + 1)) = uint8_t(v >> 8);
+    *linear(m, platform::bda_segment, off) = uint8_t(v);
+    *linear(m, platform::bda_segment, uint16_t(off + 1)) = uint8_t(v >> 8);
 }
 
 uint16_t ring_next(Machine& m, uint16_t p) {
     p = uint16_t(p + 2);
-    return p >= get_word(m, bda_kbd_end) ? get_word(m, bda_kbd_start) : p;
+    return p >= get_word(m, platform::bda_kbd_end) ? get_word(m, platform::bda_kbd_start) : p;
 }
 
 } // namespace
@@ -28,30 +28,31 @@ uint16_t ring_next(Machine& m, uint16_t p) {
 // The ring is full when advancing the tail would meet the head, so one of
 // its 16 entries always stays empty.
 bool ring_push(Machine& m, uint8_t ascii, uint8_t scan) {
-    uint16_t tail = get_word(m, bda_kbd_tail);
+    uint16_t tail = get_word(m, platform::bda_kbd_tail);
     uint16_t next = ring_next(m, tail);
-    if (next == get_word(m, bda_kbd_head)) return false;
-    *linear(m, bda_segment, tail) = ascii;
-    *linear(m, bda_segment, uint16_t(tail + 1)) = scan;
-    set_word(m, bda_kbd_tail, next);
+    if (next == get_word(m, platform::bda_kbd_head)) return false;
+    *linear(m, platform::bda_segment, tail) = ascii;
+    *linear(m, platform::bda_segment, uint16_t(tail + 1)) = scan;
+    set_word(m, platform::bda_kbd_tail, next);
     return true;
 }
 
 bool ring_pop(Machine& m, platform::Key& key) {
-    uint16_t head = get_word(m, bda_kbd_head);
-    if (head == get_word(m, bda_kbd_tail)) return false;
-    key.ascii = *linear(m, bda_segment, head);
-    key.scan = *linear(m, bda_segment, uint16_t(head + 1));
-    set_word(m, bda_kbd_head, ring_next(m, head));
+    uint16_t head = get_word(m, platform::bda_kbd_head);
+    if (head == get_word(m, platform::bda_kbd_tail)) return false;
+    key.ascii = *linear(m, platform::bda_segment, head);
+    key.scan = *linear(m, platform::bda_segment, uint16_t(head + 1));
+    set_word(m, platform::bda_kbd_head, ring_next(m, head));
     return true;
 }
 
 std::vector<platform::Key> ring_contents(Machine& m) {
     std::vector<platform::Key> keys;
-    uint16_t p = get_word(m, bda_kbd_head);
-    uint16_t tail = get_word(m, bda_kbd_tail);
+    uint16_t p = get_word(m, platform::bda_kbd_head);
+    uint16_t tail = get_word(m, platform::bda_kbd_tail);
     for (int guard = 0; p != tail && guard < 16; ++guard) {
-        keys.push_back({*linear(m, bda_segment, p), *linear(m, bda_segment, uint16_t(p + 1))});
+        keys.push_back({*linear(m, platform::bda_segment, p),
+                        *linear(m, platform::bda_segment, uint16_t(p + 1))});
         p = ring_next(m, p);
     }
     return keys;

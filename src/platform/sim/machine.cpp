@@ -7,6 +7,9 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "platform/dos_numbers.hpp"
+#include "platform/process.hpp"
+
 namespace sim {
 
 namespace {
@@ -42,29 +45,31 @@ void build_environment(Machine& m) {
     block += '\0';
     block += m.config.program;
     block += '\0';
-    if (block.size() > env_max_bytes) throw std::runtime_error("environment larger than 32 KiB");
+    if (block.size() > platform::environment_limit)
+        throw std::runtime_error("environment larger than 32 KiB");
     memcpy(linear(m, env_segment, 0), block.data(), block.size());
 }
 
 void build_psp(Machine& m) {
     const std::string& tail = m.config.command_tail;
-    if (tail.size() > 126) throw std::runtime_error("command tail longer than 126 characters");
+    if (tail.size() > platform::longest_command_tail)
+        throw std::runtime_error("command tail longer than 126 characters");
     *linear(m, psp_seg, 0) = 0xCD;
     *linear(m, psp_seg, 1) = 0x20;
     put_word(m, psp_seg, 2, memory_top);
-    put_word(m, psp_seg, 0x2C, env_segment);
-    *linear(m, psp_seg, 0x80) = uint8_t(tail.size());
-    memcpy(linear(m, psp_seg, 0x81), tail.data(), tail.size());
-    *linear(m, psp_seg, uint16_t(0x81 + tail.size())) = 0x0D;
+    put_word(m, psp_seg, platform::psp_environment, env_segment);
+    *linear(m, psp_seg, platform::psp_tail_length) = uint8_t(tail.size());
+    memcpy(linear(m, psp_seg, platform::psp_tail), tail.data(), tail.size());
+    *linear(m, psp_seg, uint16_t(platform::psp_tail + tail.size())) = '\r';
 }
 
 void build_bios_area(Machine& m) {
-    put_word(m, bda_segment, bda_kbd_start, bda_kbd_ring);
-    put_word(m, bda_segment, bda_kbd_end, bda_kbd_ring_end);
-    put_word(m, bda_segment, bda_kbd_head, bda_kbd_ring);
-    put_word(m, bda_segment, bda_kbd_tail, bda_kbd_ring);
+    put_word(m, platform::bda_segment, platform::bda_kbd_start, platform::bda_kbd_ring);
+    put_word(m, platform::bda_segment, platform::bda_kbd_end, platform::bda_kbd_ring_end);
+    put_word(m, platform::bda_segment, platform::bda_kbd_head, platform::bda_kbd_ring);
+    put_word(m, platform::bda_segment, platform::bda_kbd_tail, platform::bda_kbd_ring);
     // A driver's INT 33h vector is non-zero; without one it stays 0000:0000.
-    if (m.config.mouse) put_word(m, 0, 0x33 * 4 + 2, 0xF000);
+    if (m.config.mouse) put_word(m, 0, platform::int_mouse * 4 + 2, 0xF000);
 }
 
 } // namespace
@@ -84,10 +89,19 @@ void mouse_move(Machine& m, int x, int y) {
     m.mouse_y = std::clamp(y, 0, m.mouse_y_max);
 }
 
+void mouse_home(Machine& m) {
+    const int height =
+        m.mode == platform::mode_graphics ? platform::screen_height : text_pointer_height;
+    m.mouse_x_max = platform::screen_width - 1;
+    m.mouse_y_max = height - 1;
+    m.mouse_x = platform::screen_width / 2;
+    m.mouse_y = height / 2;
+}
+
 uint16_t drive_critical_error(const Machine& m, char drive) {
     auto it = m.config.drive_not_ready_from.find(drive);
     return m.running && it != m.config.drive_not_ready_from.end() && m.now_us >= to_us(it->second)
-               ? 83
+               ? platform::dos_fail_on_int24
                : 0;
 }
 
@@ -101,8 +115,9 @@ void sync_bda(Machine& m) {
     uint32_t ticks = uint32_t((m.start_ticks + since_reset) % ticks_per_day);
     bool wrapped = (m.start_ticks + since_reset) >= ticks_per_day;
     for (int i = 0; i < 4; ++i)
-        *linear(m, bda_segment, uint16_t(bda_ticks + i)) = uint8_t(ticks >> (8 * i));
-    if (wrapped) *linear(m, bda_segment, bda_midnight) = 1;
+        *linear(m, platform::bda_segment, uint16_t(platform::bda_ticks + i)) =
+            uint8_t(ticks >> (8 * i));
+    if (wrapped) *linear(m, platform::bda_segment, platform::bda_midnight) = 1;
 }
 
 void boot(const MachineConfig& config) {

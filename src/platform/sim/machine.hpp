@@ -14,7 +14,9 @@
 
 #include "platform/files.hpp"
 #include "platform/keyboard.hpp"
+#include "platform/memory.hpp"
 #include "platform/planar.hpp"
+#include "platform/vga.hpp"
 #include "platform/video.hpp"
 
 namespace sim {
@@ -54,34 +56,16 @@ struct MachineConfig {
     uint16_t font_offset = 0x190A; // the ROM font lies at C000:font_offset, as in DOSBox
 };
 
-// Fixed places in the modelled first MiB.
-constexpr uint16_t bda_segment = 0x0040;
+// A driver's pointer range in the text mode is 640 x 200.
+constexpr int text_pointer_height = 200;
+
+// Fixed places in the modelled first MiB (the BIOS data area: memory.hpp).
 constexpr uint16_t env_segment = 0x0700; // room for a 32 KiB environment
 constexpr uint16_t psp_seg = 0x1000;
 constexpr uint16_t program_paragraphs = 0x1000; // the .COM keeps 64 KiB
 constexpr uint16_t memory_top = 0xA000;
 constexpr uint16_t font_segment = 0xC000;
 constexpr uint16_t text_segment = 0xB800;
-constexpr uint32_t env_max_bytes = 32768;
-
-// BIOS data area offsets.
-constexpr uint16_t bda_kbd_head = 0x1A;
-constexpr uint16_t bda_kbd_tail = 0x1C;
-constexpr uint16_t bda_kbd_ring = 0x1E; // 16 entries of two bytes
-constexpr uint16_t bda_kbd_ring_end = 0x3E;
-constexpr uint16_t bda_video_mode = 0x49;
-constexpr uint16_t bda_columns = 0x4A;
-constexpr uint16_t bda_cursor = 0x50; // column, row of page 0
-constexpr uint16_t bda_ticks = 0x6C;
-constexpr uint16_t bda_midnight = 0x70;
-constexpr uint16_t bda_kbd_start = 0x80;
-constexpr uint16_t bda_kbd_end = 0x82;
-constexpr uint16_t bda_rows = 0x84; // rows - 1
-constexpr uint16_t bda_char_height = 0x85;
-
-constexpr int text_columns = 80;
-constexpr int text_rows = 25;
-constexpr int graphics_rows = 30;
 
 // One open DOS handle.
 struct OpenFile {
@@ -111,8 +95,9 @@ struct Machine {
     // Mouse driver.
     bool mouse_reset_done = false;
     int mouse_counter = -1; // the driver's show counter: shown at 0
-    int mouse_x = 320, mouse_y = 240;
-    int mouse_x_max = 639, mouse_y_max = 199; // the pointer's range, from 0
+    int mouse_x = platform::screen_width / 2, mouse_y = platform::screen_height / 2;
+    // The pointer's range, from 0.
+    int mouse_x_max = platform::screen_width - 1, mouse_y_max = text_pointer_height - 1;
     uint16_t mouse_buttons = 0;
     int mouse_calls = 0;
 
@@ -169,17 +154,20 @@ constexpr double count_delay_us = 1.0;
 uint8_t plane_pixel(const Machine& m, int x, int y);
 
 // The BIOS keyboard ring in the data area (16 entries, 15 usable).
-bool ring_push(Machine& m, uint8_t ascii, uint8_t scan);
-bool ring_pop(Machine& m, platform::Key& key);
+[[nodiscard]] bool ring_push(Machine& m, uint8_t ascii, uint8_t scan);
+[[nodiscard]] bool ring_pop(Machine& m, platform::Key& key);
 std::vector<platform::Key> ring_contents(Machine& m);
 
 // Moves the pointer to (x, y), kept within the range of a driver that does
 // not follow mode changes.
 void mouse_move(Machine& m, int x, int y);
+// What a driver's reset does to the range and the pointer: the whole
+// screen of the current mode, the pointer in its middle.
+void mouse_home(Machine& m);
 
 // 0 when the drive answers; 83 (fail on INT 24h) from the virtual second
 // of Config::drive_not_ready_from on.
-uint16_t drive_critical_error(const Machine& m, char drive);
+[[nodiscard]] uint16_t drive_critical_error(const Machine& m, char drive);
 
 // Time and memory helpers.
 uint32_t ticks_now(const Machine& m);

@@ -2,6 +2,7 @@
 #include "platform/mouse.hpp"
 
 #include "machine.hpp"
+#include "platform/vga.hpp"
 #include "platform/video.hpp"
 
 namespace platform {
@@ -12,19 +13,16 @@ uint16_t mouse_reset() {
     ++m.mouse_calls;
     m.mouse_reset_done = true;
     m.mouse_counter = -1;
-    m.mouse_x_max = 639;
-    m.mouse_y_max = m.mode == mode_graphics ? 479 : 199;
-    m.mouse_x = 320;
-    m.mouse_y = m.mode == mode_graphics ? 240 : 100;
-    return 0xFFFF;
+    sim::mouse_home(m);
+    return mouse_present;
 }
 
 void mouse_range_whole_screen() {
     sim::Machine& m = sim::machine();
     if (!m.config.mouse) return;
     m.mouse_calls += 2;
-    m.mouse_x_max = 639;
-    m.mouse_y_max = 479;
+    m.mouse_x_max = screen_width - 1;
+    m.mouse_y_max = screen_height - 1;
     sim::mouse_move(m, m.mouse_x, m.mouse_y);
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "machine.hpp"
+#include "platform/dos_numbers.hpp"
 #include "platform/process.hpp"
 #include "platform/video.hpp"
 
@@ -16,7 +17,7 @@ uint16_t psp_segment() {
 
 uint16_t allocate_paragraphs(uint16_t paragraphs, uint16_t& seg) {
     sim::Machine& m = sim::machine();
-    if (uint32_t(m.next_free_segment) + paragraphs > sim::memory_top) return 8;
+    if (uint32_t(m.next_free_segment) + paragraphs > sim::memory_top) return dos_out_of_memory;
     seg = m.next_free_segment;
     m.next_free_segment = uint16_t(m.next_free_segment + paragraphs);
     m.blocks[seg] = paragraphs;
@@ -27,7 +28,7 @@ uint16_t allocate_up_to(uint16_t paragraphs, uint16_t& seg, uint16_t& got) {
     sim::Machine& m = sim::machine();
     const uint32_t free = sim::memory_top - uint32_t(m.next_free_segment);
     got = uint16_t(free < paragraphs ? free : paragraphs);
-    const uint16_t err = got ? allocate_paragraphs(got, seg) : 8;
+    const uint16_t err = got ? allocate_paragraphs(got, seg) : uint16_t(dos_out_of_memory);
     if (err) got = seg = 0;
     return err;
 }
@@ -36,7 +37,7 @@ uint16_t allocate_up_to(uint16_t paragraphs, uint16_t& seg, uint16_t& got) {
 // block is taken back; that is enough for blocks used and freed in turn.
 uint16_t free_paragraphs(uint16_t seg) {
     sim::Machine& m = sim::machine();
-    if (!m.blocks.erase(seg)) return 9;
+    if (!m.blocks.erase(seg)) return dos_invalid_block;
     m.next_free_segment = uint16_t(sim::psp_seg + sim::program_paragraphs);
     if (!m.blocks.empty()) {
         const auto& top = *m.blocks.rbegin();
@@ -83,7 +84,8 @@ void fatal(uint16_t number, const char* what) {
     std::string report = "Korvanix error " + std::to_string(number) + ": " + (what ? what : "");
     sim::teletype_text(m, report.data(), report.size());
     sim::teletype_newline(m);
-    throw sim::ProgramEnd{sim::RunEnd::error, number > 255 ? 255 : number, number,
+    throw sim::ProgramEnd{sim::RunEnd::error,
+                          number > highest_errorlevel ? highest_errorlevel : number, number,
                           what ? what : ""};
 }
 

@@ -12,6 +12,7 @@
 #include "machine.hpp"
 #include "platform/planar.hpp"
 #include "platform/text_cells.hpp"
+#include "platform/vga.hpp"
 
 namespace sim {
 
@@ -24,21 +25,22 @@ bool graphics(const Machine& m) {
     return m.mode == platform::mode_graphics;
 }
 int rows_of(const Machine& m) {
-    return graphics(m) ? graphics_rows : text_rows;
+    return graphics(m) ? tc::graphics_rows : platform::text_rows;
 }
 
 uint8_t* text_cell(Machine& m, int row, int col) {
-    return linear(m, text_segment, uint16_t((row * text_columns + col) * 2));
+    return linear(m, text_segment, uint16_t((row * platform::text_columns + col) * 2));
 }
 
 void sync_cursor(Machine& m) {
-    *linear(m, bda_segment, bda_cursor) = uint8_t(m.cursor_col);
-    *linear(m, bda_segment, bda_cursor + 1) = uint8_t(m.cursor_row);
+    *linear(m, platform::bda_segment, platform::bda_cursor) = uint8_t(m.cursor_col);
+    *linear(m, platform::bda_segment, platform::bda_cursor + 1) = uint8_t(m.cursor_row);
 }
 
 void write_cell(Machine& m, int row, int col, uint8_t ch, uint8_t attr) {
     if (!graphics(m)) {
-        if (row < 0 || row >= text_rows || col < 0 || col >= text_columns) return;
+        if (row < 0 || row >= platform::text_rows || col < 0 || col >= platform::text_columns)
+            return;
         uint8_t* cell = text_cell(m, row, col);
         cell[0] = ch;
         cell[1] = attr;
@@ -53,9 +55,10 @@ void write_cell(Machine& m, int row, int col, uint8_t ch, uint8_t attr) {
 void scroll_up(Machine& m, uint8_t fill) {
     if (!graphics(m)) {
         uint8_t* base = text_cell(m, 0, 0);
-        memmove(base, base + text_columns * 2, (text_rows - 1) * text_columns * 2);
-        for (int c = 0; c < text_columns; ++c) {
-            uint8_t* cell = text_cell(m, text_rows - 1, c);
+        memmove(base, base + platform::text_columns * 2,
+                (platform::text_rows - 1) * platform::text_columns * 2);
+        for (int c = 0; c < platform::text_columns; ++c) {
+            uint8_t* cell = text_cell(m, platform::text_rows - 1, c);
             cell[0] = ' ';
             cell[1] = fill;
         }
@@ -89,8 +92,8 @@ void video_set_mode(Machine& m, uint8_t mode) {
     m.mode = mode;
     for (auto& p : m.planes)
         memset(p, 0, sizeof p);
-    for (int r = 0; r < text_rows; ++r)
-        for (int c = 0; c < text_columns; ++c) {
+    for (int r = 0; r < platform::text_rows; ++r)
+        for (int c = 0; c < platform::text_columns; ++c) {
             text_cell(m, r, c)[0] = ' ';
             text_cell(m, r, c)[1] = 0x07;
         }
@@ -101,23 +104,18 @@ void video_set_mode(Machine& m, uint8_t mode) {
     m.text_attribute = 0x07;
     // A mouse driver that follows mode changes takes the new screen as its
     // range and centres its pointer; another keeps both.
-    if (m.config.mouse_follows_mode) {
-        m.mouse_x_max = 639;
-        m.mouse_y_max = graphics(m) ? 479 : 199;
-        m.mouse_x = 320;
-        m.mouse_y = graphics(m) ? 240 : 100;
-    }
-    *linear(m, bda_segment, bda_video_mode) = mode;
-    *linear(m, bda_segment, bda_columns) = text_columns;
-    *linear(m, bda_segment, bda_rows) = uint8_t(rows_of(m) - 1);
-    *linear(m, bda_segment, bda_char_height) = 16;
+    if (m.config.mouse_follows_mode) mouse_home(m);
+    *linear(m, platform::bda_segment, platform::bda_video_mode) = mode;
+    *linear(m, platform::bda_segment, platform::bda_columns) = platform::text_columns;
+    *linear(m, platform::bda_segment, platform::bda_rows) = uint8_t(rows_of(m) - 1);
+    *linear(m, platform::bda_segment, platform::bda_char_height) = tc::glyph_rows;
     sync_cursor(m);
 }
 
 void teletype_text(Machine& m, const char* text, size_t n) {
     for (size_t i = 0; i < n; ++i) {
         write_cell(m, m.cursor_row, m.cursor_col, uint8_t(text[i]), m.text_attribute);
-        if (++m.cursor_col == text_columns) {
+        if (++m.cursor_col == platform::text_columns) {
             m.cursor_col = 0;
             advance_line(m, m.text_attribute);
         }
@@ -182,7 +180,7 @@ void text_clear() {
     if (m.mode == mode_graphics) {
         planar::fill_screen(m.planes, uint8_t(m.text_attribute >> 4));
     } else {
-        for (int i = 0; i < sim::text_rows * sim::text_columns; ++i) {
+        for (int i = 0; i < text_rows * text_columns; ++i) {
             uint8_t* cell = sim::linear(m, sim::text_segment, uint16_t(i * 2));
             cell[0] = ' ';
             cell[1] = m.text_attribute;
@@ -194,9 +192,9 @@ void text_clear() {
 
 void text_locate(uint8_t row, uint8_t column) {
     sim::Machine& m = sim::machine();
-    int rows = m.mode == mode_graphics ? sim::graphics_rows : sim::text_rows;
+    int rows = m.mode == mode_graphics ? text_cells::graphics_rows : text_rows;
     m.cursor_row = row < 1 ? 0 : row > rows ? rows - 1 : row - 1;
-    m.cursor_col = column < 1 ? 0 : column > sim::text_columns ? sim::text_columns - 1 : column - 1;
+    m.cursor_col = column < 1 ? 0 : column > text_columns ? text_columns - 1 : column - 1;
     sim::sync_cursor(m);
 }
 

@@ -4,6 +4,7 @@
 // the way a launch does, so the hidden cursor stays hidden.
 #include <stdint.h>
 
+#include "platform/dos_numbers.hpp"
 #include "platform/files.hpp"
 #include "platform/memory.hpp"
 #include "platform/process.hpp"
@@ -11,7 +12,8 @@
 
 extern "C" void program_main() {
     uint8_t tail[3] = {};
-    platform::far_read(platform::psp_segment(), 0x80, tail, 3); // length, blank, letter
+    platform::far_read(platform::psp_segment(), platform::psp_tail_length, tail,
+                       3); // length, blank, letter
     const bool hide = tail[0] >= 2 && (tail[2] | 0x20) == 'h';
 
     uint16_t ax = 0x0300, bx = 0, shape = 0, dx = 0;
@@ -27,9 +29,9 @@ extern "C" void program_main() {
     uint16_t done = 0;
     uint16_t err = platform::create_file(name, handle);
     if (!err) err = platform::write_file(handle, &shape, 2, done);
-    if (!err && done != 2) err = 39; // disk full
+    if (!err && done != 2) err = platform::dos_disk_full;
     if (err) platform::fatal(err, name);
-    platform::close_file(handle);
+    (void)platform::close_file(handle); // the harness reads the file: a loss shows there
 
     if (hide) platform::text_show_cursor(false);
     platform::end_program(platform::EndKind::launch, 0);

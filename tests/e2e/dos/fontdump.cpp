@@ -27,7 +27,7 @@ extern "C" void program_main() {
     uint16_t err = platform::create_file("FONT.BIN", handle);
     if (err) platform::fatal(err, "cannot create FONT.BIN");
     err = platform::write_file(handle, font, font_bytes, done);
-    if (!err && done != font_bytes) err = 39; // disk full
+    if (!err && done != font_bytes) err = platform::dos_disk_full;
     uint16_t close_err = platform::close_file(handle);
     if (err || close_err) platform::fatal(err ? err : close_err, "cannot write FONT.BIN");
     platform::end_program(platform::EndKind::quit, 0);

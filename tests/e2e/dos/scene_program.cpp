@@ -15,9 +15,6 @@
 namespace e2e {
 namespace {
 
-// DISPLAY: 38,404 bytes in paragraphs.
-constexpr uint16_t display_paragraphs = (kvx::display_bytes + 15) / 16;
-
 // The harness polls for these files to know how far the program got.
 void write_marker(const char* name) {
     static const char text[] = "done\r\n";
@@ -50,7 +47,7 @@ void scene_program(StageHook after_stage) {
     draw_scene();
 
     uint16_t seg = 0;
-    uint16_t err = platform::allocate_paragraphs(display_paragraphs, seg);
+    uint16_t err = platform::allocate_paragraphs(kvx::display_paragraphs, seg);
     if (err) platform::fatal(err, "no memory for DISPLAY");
     kvx::g.display_segment = seg;
 

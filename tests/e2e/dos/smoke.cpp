@@ -19,6 +19,7 @@
 #include <stdint.h>
 
 #include "platform/clock.hpp"
+#include "platform/dos_numbers.hpp"
 #include "platform/files.hpp"
 #include "platform/keyboard.hpp"
 #include "platform/memory.hpp"
@@ -158,61 +159,65 @@ void check_files() {
     check_eq(read_file(h, buf2, 600, done), 0, "read_file");
     check_eq(done, 600, "read_file count");
     check(same_bytes(buf, buf2, 600), "read_file data");
-    read_file(h, buf2, 600, done);
+    // Where only the count matters, the count is what is checked.
+    (void)read_file(h, buf2, 600, done);
     check_eq(done, 400, "read_file short at the end");
-    read_file(h, buf2, 600, done);
+    (void)read_file(h, buf2, 600, done);
     check_eq(done, 0, "read_file at the end");
     check_eq(seek_file(h, 500), 0, "seek_file");
-    read_file(h, buf2, 10, done);
+    (void)read_file(h, buf2, 10, done);
     check(done == 10 && same_bytes(buf + 500, buf2, 10), "read after seek_file");
     check_eq(close_file(h), 0, "close_file after read");
-    check_eq(close_file(h), 6, "close_file of a closed handle: 6");
+    check_eq(close_file(h), dos_invalid_handle, "close_file of a closed handle: 6");
 
     // A write of nothing sets the end of the file at the position, as the
     // simulated DOS does too.
     check_eq(open_file("SMOKE.DAT", open_read_write, h), 0, "open_file read-write");
-    seek_file(h, 10);
+    (void)seek_file(h, 10);
     check_eq(write_file(h, buf, 0, done), 0, "write_file of 0 bytes");
-    close_file(h);
-    open_file("SMOKE.DAT", open_read, h);
-    read_file(h, buf2, 1024, done);
-    close_file(h);
+    (void)close_file(h);
+    (void)open_file("SMOKE.DAT", open_read, h);
+    (void)read_file(h, buf2, 1024, done);
+    (void)close_file(h); // the count below shows whether all of it worked
     check_eq(done, 10, "write_file of 0 bytes ends the file at the position");
 
-    check_eq(open_file("NOSUCH.DAT", open_read, h), 2, "open_file missing: 2");
-    check_eq(open_file("NODIR\\X.DAT", open_read, h), 3, "open_file missing path: 3");
+    check_eq(open_file("NOSUCH.DAT", open_read, h), dos_file_not_found, "open_file missing: 2");
+    check_eq(open_file("NODIR\\X.DAT", open_read, h), dos_path_not_found,
+             "open_file missing path: 3");
 
-    create_file("GONE.DAT", h);
-    write_file(h, buf, 100, done);
-    close_file(h);
+    // The delete below shows whether the file came to be.
+    (void)create_file("GONE.DAT", h);
+    (void)write_file(h, buf, 100, done);
+    (void)close_file(h);
     check_eq(delete_file("GONE.DAT"), 0, "delete_file");
-    check_eq(open_file("GONE.DAT", open_read, h), 2, "open_file after delete_file: 2");
-    check_eq(delete_file("GONE.DAT"), 2, "delete_file missing: 2");
+    check_eq(open_file("GONE.DAT", open_read, h), dos_file_not_found,
+             "open_file after delete_file: 2");
+    check_eq(delete_file("GONE.DAT"), dos_file_not_found, "delete_file missing: 2");
 }
 
 void check_dirs() {
     uint16_t psp = psp_segment();
     uint8_t tail[8];
-    far_read(psp, 0x80, tail, 8);
+    far_read(psp, psp_tail_length, tail, 8);
 
     check(current_drive() == 2, "current_drive is C:");
-    char start[65], dir[65];
+    char start[current_dir_bytes], dir[current_dir_bytes];
     check_eq(get_current_dir(0, start), 0, "get_current_dir");
     check_eq(make_dir("SMOKEDIR"), 0, "make_dir");
-    check_eq(make_dir("SMOKEDIR"), 5, "make_dir existing: 5");
+    check_eq(make_dir("SMOKEDIR"), dos_access_denied, "make_dir existing: 5");
     uint8_t attr = 0;
     check_eq(find_first("SMOKEDIR", attr_directory, attr), 0, "find_first directory");
     check(attr & attr_directory, "find_first directory attribute");
     check_eq(find_first("SMOKE.DAT", attr_directory, attr), 0, "find_first file");
     check((attr & attr_directory) == 0, "find_first file attribute");
     uint16_t err = find_first("NOSUCH.XYZ", attr_directory, attr);
-    check(err == 2 || err == 18, "find_first missing: 2 or 18");
+    check(err == dos_file_not_found || err == dos_no_more_files, "find_first missing: 2 or 18");
     uint8_t tail2[8];
-    far_read(psp, 0x80, tail2, 8);
+    far_read(psp, psp_tail_length, tail2, 8);
     check(same_bytes(tail, tail2, 8), "find_first keeps the command tail");
 
     check_eq(change_dir("SMOKEDIR"), 0, "change_dir");
-    get_current_dir(0, dir);
+    (void)get_current_dir(0, dir); // the path is what is checked
     char want[80];
     int n = 0;
     for (const char* p = start; *p; ++p)
@@ -224,12 +229,12 @@ void check_dirs() {
     check(same(dir, want), "get_current_dir after change_dir");
     Handle h;
     check_eq(create_file("INNER.TXT", h), 0, "create_file in a subdirectory");
-    close_file(h);
+    (void)close_file(h);
     check_eq(change_dir(".."), 0, "change_dir ..");
-    get_current_dir(3, dir); // drive C: by number
+    (void)get_current_dir(3, dir); // drive C: by number; the path is what is checked
     check(same(dir, start), "get_current_dir back at the start");
-    check_eq(change_dir("NOSUCH"), 3, "change_dir missing: 3");
-    check_eq(get_current_dir(27, dir), 15, "get_current_dir bad drive: 15");
+    check_eq(change_dir("NOSUCH"), dos_path_not_found, "change_dir missing: 3");
+    check_eq(get_current_dir(27, dir), dos_invalid_drive, "get_current_dir bad drive: 15");
 }
 
 // ---- far memory ----------------------------------------------------------
@@ -244,7 +249,7 @@ void check_memory() {
     uint16_t psp = psp_segment();
     check_eq(psp, code_segment(), "psp_segment is the program segment");
     check_eq(constructed_psp, psp, "static constructors ran");
-    check(peekw(psp, 0x2C) != 0, "environment segment in the PSP");
+    check(peekw(psp, psp_environment) != 0, "environment segment in the PSP");
     check_eq(peekw(psp, 0), 0x20CD, "PSP starts with INT 20h");
     // DOS starts a .COM with SP = FFFEh; every frame keeps the alignment
     // the start-up code sets.
@@ -253,18 +258,23 @@ void check_memory() {
     check_eq(esp & 3, 0, "the stack is 4-byte aligned");
     // The start-up code made critical errors fail the DOS call instead of
     // asking: INT 24h points into the program and answers Fail (3).
-    check_eq(peekw(0, 0x24 * 4 + 2), code_segment(), "INT 24h handler in the program");
-    check_eq(peek(code_segment(), peekw(0, 0x24 * 4)), 0xB0, "INT 24h handler sets AL");
-    check_eq(peek(code_segment(), peekw(0, 0x24 * 4) + 1), 3, "INT 24h handler answers Fail");
-    check_eq(peekw(0, 0x23 * 4 + 2), code_segment(), "INT 23h handler in the program");
-    check_eq(peek(code_segment(), peekw(0, 0x23 * 4)), 0xCF, "INT 23h handler returns at once");
+    check_eq(peekw(0, int_critical_error * 4 + 2), code_segment(),
+             "INT 24h handler in the program");
+    check_eq(peek(code_segment(), peekw(0, int_critical_error * 4)), 0xB0,
+             "INT 24h handler sets AL");
+    check_eq(peek(code_segment(), peekw(0, int_critical_error * 4) + 1), 3,
+             "INT 24h handler answers Fail");
+    check_eq(peekw(0, int_ctrl_c * 4 + 2), code_segment(), "INT 23h handler in the program");
+    check_eq(peek(code_segment(), peekw(0, int_ctrl_c * 4)), 0xCF,
+             "INT 23h handler returns at once");
 
     uint16_t seg = 0;
     check_eq(allocate_paragraphs(4 * 2400, seg), 0, "allocate_paragraphs 150 KiB");
     check(seg >= code_segment() + 0x1000, "allocated above the program");
     far_seg = seg;
     uint16_t none = 0;
-    check_eq(allocate_paragraphs(0xFFFF, none), 8, "allocate_paragraphs too much: 8");
+    check_eq(allocate_paragraphs(0xFFFF, none), dos_out_of_memory,
+             "allocate_paragraphs too much: 8");
     uint16_t rest = 0, got = 0;
     check_eq(allocate_up_to(0xFFFF, rest, got), 0, "allocate_up_to takes the largest block");
     check(got > 0x1000 && rest > seg, "allocate_up_to size and place");
@@ -300,22 +310,22 @@ void check_memory() {
 
     // A plane-sized block through a file with DS switched.
     uint16_t seg2 = uint16_t(seg + 2400);
-    for (uint16_t off = 0; off < 38400; off += 1000)
-        far_write(seg, off, buf, off + 1000 <= 38400 ? 1000 : 38400 - off);
+    for (uint16_t off = 0; off < plane_bytes; off += 1000)
+        far_write(seg, off, buf, off + 1000 <= plane_bytes ? 1000 : plane_bytes - off);
     Handle h;
     uint16_t done = 0;
-    create_file("FAR.DAT", h);
-    check_eq(write_file_far(h, seg, 0, 38400, done), 0, "write_file_far");
-    check_eq(done, 38400, "write_file_far count");
-    seek_file(h, 0);
-    close_file(h);
-    open_file("FAR.DAT", open_read, h);
-    check_eq(read_file_far(h, seg2, 0, 38400, done), 0, "read_file_far");
-    check_eq(done, 38400, "read_file_far count");
-    close_file(h);
+    (void)create_file("FAR.DAT", h); // the write and the read below show it
+    check_eq(write_file_far(h, seg, 0, plane_bytes, done), 0, "write_file_far");
+    check_eq(done, plane_bytes, "write_file_far count");
+    (void)seek_file(h, 0);
+    (void)close_file(h);
+    (void)open_file("FAR.DAT", open_read, h);
+    check_eq(read_file_far(h, seg2, 0, plane_bytes, done), 0, "read_file_far");
+    check_eq(done, plane_bytes, "read_file_far count");
+    (void)close_file(h);
     ok = true;
-    for (uint16_t off = 0; off < 38400 && ok; off += 1000) {
-        uint16_t n = off + 1000 <= 38400 ? 1000 : uint16_t(38400 - off);
+    for (uint16_t off = 0; off < plane_bytes && ok; off += 1000) {
+        uint16_t n = off + 1000 <= plane_bytes ? 1000 : uint16_t(plane_bytes - off);
         far_read(seg2, off, buf2, n);
         ok = same_bytes(buf, buf2, n);
     }
@@ -343,9 +353,9 @@ void check_input() {
     check(order && !key_available(), "keys come back in order");
     // The enhanced read passes the E0h prefix of the cursor block through;
     // the old one turns it into 00h.
-    bool enhanced = (peek(0x40, 0x96) & 0x10) != 0;
+    bool enhanced = (peek(bda_segment, bda_kbd_type) & 0x10) != 0;
     info("enhanced keyboard", enhanced);
-    key_stuff(0xE0, 0x48);
+    (void)key_stuff(0xE0, 0x48); // the ring is empty: it takes the key
     check(key_read(k) && k.ascii == (enhanced ? 0xE0 : 0x00) && k.scan == 0x48,
           "key_read gives the raw pair of an E0h key");
 
@@ -364,7 +374,7 @@ void check_input() {
     check_eq(absent, 0, "mouse_reset without a driver");
     uint16_t mouse = mouse_reset();
     info("mouse_reset", mouse);
-    check_eq(mouse, 0xFFFF, "mouse_reset finds the driver");
+    check_eq(mouse, mouse_present, "mouse_reset finds the driver");
     uint16_t buttons = 99;
     int16_t x = -1, y = -1;
     mouse_show();
@@ -379,12 +389,12 @@ uint16_t cell(int row, int col) {
     return peekw(0xB800, uint16_t((row * 80 + col) * 2));
 }
 uint16_t cursor_pos() {
-    return peekw(0x40, 0x50);
+    return peekw(bda_segment, bda_cursor);
 } // row << 8 | column
 
 void check_text() {
     set_video_mode(mode_text);
-    check_eq(peek(0x40, 0x49), 3, "set_video_mode 3");
+    check_eq(peek(bda_segment, bda_video_mode), mode_text, "set_video_mode 3");
     text_set_color(14, 1);
     text_clear();
     bool all = true;
@@ -415,9 +425,9 @@ void check_text() {
     text_newline();
     check(cell(23, 0) == 0x425A && cursor_pos() == 0x1800, "text_newline scrolls on the last row");
     text_show_cursor(false);
-    check(peek(0x40, 0x61) & 0x20, "text_show_cursor(false) hides it");
+    check(peek(bda_segment, bda_cursor_shape + 1) & 0x20, "text_show_cursor(false) hides it");
     text_show_cursor(true);
-    check((peek(0x40, 0x61) & 0x20) == 0, "text_show_cursor(true) shows it");
+    check((peek(bda_segment, bda_cursor_shape + 1) & 0x20) == 0, "text_show_cursor(true) shows it");
 }
 
 // ---- VGA -----------------------------------------------------------------
@@ -673,7 +683,7 @@ void check_vga_batches() {
 
 void check_vga() {
     set_video_mode(mode_graphics);
-    check_eq(peek(0x40, 0x49), 0x12, "set_video_mode 12h");
+    check_eq(peek(bda_segment, bda_video_mode), mode_graphics, "set_video_mode 12h");
     check(registers_default(), "registers after the mode set");
 
     uint8_t pal[17], saved[17], black[17] = {};
@@ -879,8 +889,9 @@ void save_report(const char* name) {
     Handle h;
     uint16_t done;
     if (create_file(name, h) == 0) {
-        write_file(h, report, report_len, done);
-        close_file(h);
+        // The harness reads the report: a short one fails the run there.
+        (void)write_file(h, report, report_len, done);
+        (void)close_file(h);
     }
 }
 
@@ -916,9 +927,9 @@ const char* report_on_screen(const char* text) {
 // to a redirected standard output.
 void state(const char* file) {
     put("mode ");
-    put_hex(peek(0x40, 0x49), 2);
+    put_hex(peek(bda_segment, bda_video_mode), 2);
     put(" cursor ");
-    put_hex(peekw(0x40, 0x60), 4);
+    put_hex(peekw(bda_segment, bda_cursor_shape), 4);
     put(report_on_screen("Korvanix error 300: smoke test failure"));
     save_report(file);
 }
@@ -952,14 +963,14 @@ void mouse_stage() {
 extern "C" void program_main() {
     uint16_t psp = psp_segment();
     char words[2][16];
-    uint8_t len = peek(psp, 0x80);
+    uint8_t len = peek(psp, psp_tail_length);
     uint8_t i = 0;
     for (auto& w : words) {
         uint8_t n = 0;
-        while (i < len && peek(psp, uint16_t(0x81 + i)) == ' ')
+        while (i < len && peek(psp, uint16_t(psp_tail + i)) == ' ')
             ++i;
-        while (i < len && n < 15 && peek(psp, uint16_t(0x81 + i)) > ' ')
-            w[n++] = char(peek(psp, uint16_t(0x81 + i++)));
+        while (i < len && n < 15 && peek(psp, uint16_t(psp_tail + i)) > ' ')
+            w[n++] = char(peek(psp, uint16_t(psp_tail + i++)));
         w[n] = 0;
     }
     const char* word = words[0];
@@ -1006,6 +1017,6 @@ extern "C" void program_main() {
     write_report();
     static const char next[] = "T.BAT\r";
     for (const char* p = next; *p; ++p)
-        key_stuff(uint8_t(*p), 0);
+        (void)key_stuff(uint8_t(*p), 0); // a lost key shows as T.BAT not running
     end_program(EndKind::quit, failed ? 1 : 0);
 }

@@ -98,11 +98,11 @@ void panel_and_saved_area() {
     platform::flood_fill(560, 60, 9, 0);
     uint16_t seg = 0;
     if (platform::allocate_paragraphs(uint16_t((8 + 4ul * 95 * 13 + 15) / 16), seg) != 0) return;
-    platform::save_rect(37, 45, 129, 139, seg);
+    (void)platform::save_rect(37, 45, 129, 139, seg); // the block above is its size
     platform::draw_filled_box(30, 40, 140, 150, 14);
     platform::draw_line(30, 40, 140, 150, 0);
     platform::restore_rect(seg);
-    platform::free_paragraphs(seg);
+    (void)platform::free_paragraphs(seg); // ours: a refusal only keeps it to the end
 }
 
 void buttons() {
