@@ -9,7 +9,9 @@
 #include "shell/errors.hpp"
 #include "shell/item_kind.hpp"
 #include "shell/program_state.hpp"
+#include "text/bytes.hpp"
 #include "text/cp437.hpp"
+#include "text/numbers.hpp"
 
 namespace kvx {
 
@@ -46,9 +48,10 @@ template <class Chars> void append_quoted(Text& t, const Chars& s, unsigned n) {
 }
 
 void append_hex(Text& t, uint32_t v, unsigned digits) {
-    static const char hex[] = "0123456789ABCDEF";
-    for (unsigned i = digits; i-- > 0;)
-        t.push(hex[(v >> (4 * i)) & 15]);
+    char text[8];
+    hex_digits(v, digits, text);
+    for (unsigned i = 0; i < digits; ++i)
+        t.push(text[i]);
 }
 
 const char* control_name(uint8_t c) {
@@ -297,7 +300,9 @@ class Checker : public MenuObserver {
         emit(record_line, Severity::error, t);
     }
 
-    bool stopped_by_ctrl_z() const { return in_.ended && in_.next != in_.end && *in_.next == 26; }
+    bool stopped_by_ctrl_z() const {
+        return in_.ended && in_.next != in_.end && *in_.next == kvx::ctrl_z;
+    }
 
     // Steps over blanks, line ends and Ctrl-Z bytes in what the reader left
     // unread: the line of the first other byte, or 0 when there is none.
@@ -309,7 +314,8 @@ class Checker : public MenuObserver {
                 if (in_.next == in_.end) return 0;
             }
             const uint8_t c = *in_.next;
-            if (c != ' ' && c != '\t' && c != '\r' && c != '\n' && c != 26) return in_.line;
+            if (c != ' ' && c != '\t' && c != '\r' && c != '\n' && c != kvx::ctrl_z)
+                return in_.line;
             if (c == 26) {
                 ++in_.next;
                 in_.after_cr = false;

@@ -1,6 +1,7 @@
 #include "menucheck/menu_fix.hpp"
 
 #include "text/cp437.hpp"
+#include "text/numbers.hpp"
 
 namespace kvx {
 
@@ -143,9 +144,11 @@ class Fixer {
     void report_missing(uint32_t code) {
         FixedString<120> t;
         t.append("UTF-8 character U+");
-        static const char hex[] = "0123456789ABCDEF";
-        for (int i = code > 0xFFFF ? 5 : 3; i >= 0; --i)
-            t.push(hex[(code >> (4 * i)) & 15]);
+        char digits[6];
+        const unsigned count = code > 0xFFFF ? 6 : 4;
+        hex_digits(code, count, digits);
+        for (unsigned i = 0; i < count; ++i)
+            t.push(digits[i]);
         t.append(" has no code page 437 character; the fixed copy keeps its bytes");
         ++counts_.errors;
         host_.report(Finding{shown_, line_number_, Severity::error, t.c_str()});

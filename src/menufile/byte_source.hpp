@@ -5,6 +5,8 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include "text/bytes.hpp"
+
 namespace kvx {
 
 constexpr int end_of_data = -1;
@@ -40,7 +42,7 @@ inline int peek_byte(ByteSource& in) {
             return end_of_data;
         }
     }
-    if (*in.next == 26) {
+    if (*in.next == ctrl_z) {
         in.ended = true;
         return end_of_data;
     }

@@ -3,6 +3,7 @@
 #include "platform/planar.hpp"
 
 #include "platform/vga.hpp"
+#include "text/bytes.hpp"
 
 namespace platform {
 namespace planar {
@@ -193,7 +194,7 @@ void write_cells(Planes& planes, const uint8_t* memory, uint16_t font_seg, uint1
                  uint16_t n) {
     constexpr uint16_t chunk = text_cells::columns;
     char blocks[chunk];
-    __builtin_memset(blocks, 219, chunk);
+    __builtin_memset(blocks, kvx::full_block, chunk);
     text_cells::Cursor c{row, column};
     for (uint16_t done = 0; done < n; done = uint16_t(done + chunk))
         write_string(planes, memory, font_seg, font_off, c, bc, blocks,

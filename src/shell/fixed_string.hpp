@@ -2,6 +2,7 @@
 // Appending past the capacity is refused and remembered in overflowed, so
 // callers can report it instead of losing text silently.
 #pragma once
+#include "text/numbers.hpp"
 #include <stdint.h>
 
 namespace kvx {
@@ -73,13 +74,8 @@ template <unsigned Capacity> struct FixedString {
 // Appends v in decimal.
 template <unsigned N> void append_number(FixedString<N>& s, uint32_t v) {
     char digits[10];
-    unsigned n = 0;
-    do {
-        digits[n++] = static_cast<char>('0' + v % 10);
-        v /= 10;
-    } while (v);
-    while (n)
-        s.push(digits[--n]);
+    for (const char* p = decimal_digits(v, digits + 10); p != digits + 10; ++p)
+        s.push(*p);
 }
 
 } // namespace kvx

@@ -5,6 +5,7 @@
 #include "int21.hpp"
 #include "platform/files.hpp"
 #include "platform/video.hpp"
+#include "text/numbers.hpp"
 
 // Set by the start-up code before program_main runs.
 extern "C" uint8_t kvx_startup_video_mode;
@@ -109,14 +110,8 @@ void fatal(uint16_t number, const char* what) {
     char line[24] = "Korvanix error ";
     uint16_t n = 15;
     char digits[5];
-    uint16_t count = 0;
-    uint16_t v = number;
-    do {
-        digits[count++] = char('0' + v % 10);
-        v /= 10;
-    } while (v);
-    while (count)
-        line[n++] = digits[--count];
+    for (const char* p = kvx::decimal_digits(number, digits + 5); p != digits + 5; ++p)
+        line[n++] = *p;
     line[n++] = ':';
     line[n++] = ' ';
     write_stderr(line, n);

@@ -14,6 +14,7 @@
 #include "platform/text_cells.hpp"
 #include "platform/video.hpp"
 #include "pointer.hpp"
+#include "text/bytes.hpp"
 #include "vga_regs.hpp"
 
 namespace platform {
@@ -22,8 +23,6 @@ namespace {
 
 using namespace vga_regs;
 namespace tc = text_cells;
-
-constexpr char full_block = char(219);
 
 // The 8 x 16 font, glyph c at font_seg:(font_base + 16 c) with font_base
 // below 16; located at first use. Cells are drawn here only when its full
@@ -40,7 +39,8 @@ void locate_font() {
     font_base = off & 15u;
     bool usable = true;
     for (uint16_t r = 0; r < tc::glyph_rows; ++r)
-        usable = usable && peek(font_seg, uint16_t(font_base + tc::glyph_rows * 219 + r)) == 0xFF;
+        usable = usable &&
+                 peek(font_seg, uint16_t(font_base + tc::glyph_rows * kvx::full_block + r)) == 0xFF;
     font_state = usable ? font_usable : font_unusable;
 }
 
@@ -120,7 +120,7 @@ void write_cells(uint8_t row, uint8_t column, uint8_t fc, uint8_t bc, const char
         // below repaints every cell drawn so far.
     }
     static char blocks[tc::columns];
-    memset(blocks, full_block, n);
+    memset(blocks, kvx::full_block, n);
     bios_write_string(row, column, bc, blocks, n);
     bios_write_string(row, column, uint8_t(0x80 + ((bc ^ fc) & 0x7F)), text, n);
 }

@@ -5,6 +5,7 @@
 #include "machine.hpp"
 #include "platform/planar.hpp"
 #include "platform/video.hpp"
+#include "text/bytes.hpp"
 
 namespace platform {
 
@@ -16,7 +17,7 @@ void write_cells(uint8_t row, uint8_t column, uint8_t fc, uint8_t bc, const char
                             column, fc, bc, text, n);
         return;
     }
-    const std::string blocks(n, char(219));
+    const std::string blocks(n, char(kvx::full_block));
     bios_write_string(row, column, bc, blocks.data(), n);
     bios_write_string(row, column, uint8_t(0x80 + ((bc ^ fc) & 0x7F)), text, n);
 }
