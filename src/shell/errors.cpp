@@ -1,7 +1,5 @@
 #include "shell/errors.hpp"
 
-#include "menucheck/menu_check.hpp" // planted: the parts may not use the checker
-
 #include "platform/dos_numbers.hpp"
 #include "platform/process.hpp"
 #include "shell/fixed_string.hpp"
