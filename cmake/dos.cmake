@@ -21,27 +21,6 @@ set(DOS_LINK_FLAGS -m16 -nostdlib -static -fno-pie -no-pie
     -Wl,--no-warn-rwx-segments -Wl,--build-id=none -Wl,--orphan-handling=error
     -Wl,-T,${DOS_LINKER_SCRIPT})
 
-# dos_object(<out-var> <source>): one object per source, shared by programs.
-function(dos_object out src)
-  get_filename_component(abs "${src}" ABSOLUTE BASE_DIR "${PROJECT_SOURCE_DIR}")
-  file(RELATIVE_PATH rel "${PROJECT_SOURCE_DIR}" "${abs}")
-  set(obj "${CMAKE_BINARY_DIR}/dos-obj/${rel}.o")
-  get_property(done GLOBAL PROPERTY "DOS_OBJ_${rel}")
-  if(NOT done)
-    set_property(GLOBAL PROPERTY "DOS_OBJ_${rel}" 1)
-    get_filename_component(dir "${obj}" DIRECTORY)
-    add_custom_command(OUTPUT "${obj}"
-      COMMAND ${CMAKE_COMMAND} -E make_directory "${dir}"
-      COMMAND "${DOS_CXX}" ${DOS_FLAGS} -I "${PROJECT_SOURCE_DIR}/src"
-              -MD -MF "${obj}.d" -c "${abs}" -o "${obj}"
-      DEPENDS "${abs}"
-      DEPFILE "${obj}.d"
-      COMMENT "DOS ${rel}"
-      VERBATIM)
-  endif()
-  set(${out} "${obj}" PARENT_SCOPE)
-endfunction()
-
 # add_dos_program(<NAME.COM> SOURCES src... [LIBRARIES lib...]): links the
 # program's own sources and the libraries it uses (with what they link)
 # with the DOS backend into a flat .COM in ${CMAKE_BINARY_DIR}/dos/. The
@@ -64,7 +43,7 @@ function(add_dos_program name)
   endforeach()
   set(objs)
   foreach(src ${backend} ${own} ${libs} ${portable})
-    dos_object(obj "${src}")
+    kvx_target_object(obj DOS "${DOS_CXX}" FLAGS ${DOS_FLAGS} SOURCE "${src}")
     list(APPEND objs "${obj}")
   endforeach()
   set(out "${CMAKE_BINARY_DIR}/dos/${name}")

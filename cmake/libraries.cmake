@@ -105,3 +105,29 @@ function(kvx_library_sources out for)
   list(REMOVE_DUPLICATES result)
   set(${out} "${result}" PARENT_SCOPE)
 endfunction()
+
+# kvx_target_object(OUT KIND COMPILER FLAGS... SOURCE src): the object of
+# one source for a target the host compiler does not build (KIND "DOS" or
+# "WebAssembly"), made once under build/<kind>-obj/ however many programs
+# take it, with its header dependencies.
+function(kvx_target_object out kind compiler)
+  cmake_parse_arguments(A "" "SOURCE" "FLAGS" ${ARGN})
+  get_filename_component(abs "${A_SOURCE}" ABSOLUTE BASE_DIR "${PROJECT_SOURCE_DIR}")
+  file(RELATIVE_PATH rel "${PROJECT_SOURCE_DIR}" "${abs}")
+  string(TOLOWER "${kind}" dir_kind)
+  set(obj "${CMAKE_BINARY_DIR}/${dir_kind}-obj/${rel}.o")
+  get_property(done GLOBAL PROPERTY "KVX_OBJ_${kind}_${rel}")
+  if(NOT done)
+    set_property(GLOBAL PROPERTY "KVX_OBJ_${kind}_${rel}" 1)
+    get_filename_component(dir "${obj}" DIRECTORY)
+    add_custom_command(OUTPUT "${obj}"
+      COMMAND ${CMAKE_COMMAND} -E make_directory "${dir}"
+      COMMAND "${compiler}" ${A_FLAGS} -I "${PROJECT_SOURCE_DIR}/src"
+              -MD -MF "${obj}.d" -c "${abs}" -o "${obj}"
+      DEPENDS "${abs}"
+      DEPFILE "${obj}.d"
+      COMMENT "${kind} ${rel}"
+      VERBATIM)
+  endif()
+  set(${out} "${obj}" PARENT_SCOPE)
+endfunction()

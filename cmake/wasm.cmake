@@ -48,26 +48,6 @@ else()
   message(STATUS "WebAssembly module not built: KVX_WASM is OFF")
 endif()
 
-# wasm_object(<out-var> <source>): one object per source, shared by modules.
-function(wasm_object out src)
-  file(RELATIVE_PATH rel "${PROJECT_SOURCE_DIR}" "${src}")
-  set(obj "${CMAKE_BINARY_DIR}/wasm-obj/${rel}.o")
-  get_property(done GLOBAL PROPERTY "WASM_OBJ_${rel}")
-  if(NOT done)
-    set_property(GLOBAL PROPERTY "WASM_OBJ_${rel}" 1)
-    get_filename_component(dir "${obj}" DIRECTORY)
-    add_custom_command(OUTPUT "${obj}"
-      COMMAND ${CMAKE_COMMAND} -E make_directory "${dir}"
-      COMMAND "${WASM_CXX}" ${WASM_FLAGS} -I "${PROJECT_SOURCE_DIR}/src"
-              -MD -MF "${obj}.d" -c "${src}" -o "${obj}"
-      DEPENDS "${src}"
-      DEPFILE "${obj}.d"
-      COMMENT "WebAssembly ${rel}"
-      VERBATIM)
-  endif()
-  set(${out} "${obj}" PARENT_SCOPE)
-endfunction()
-
 # add_wasm_module(<name.wasm> TARGET <target> SOURCES src... LIBRARIES lib...):
 # the program's own sources and the libraries it uses (with what they link;
 # the backend is one of them) into ${CMAKE_BINARY_DIR}/wasm/<name.wasm>,
@@ -82,7 +62,7 @@ function(add_wasm_module name)
   set(objs)
   foreach(src ${A_SOURCES} ${libs})
     get_filename_component(path "${src}" ABSOLUTE)
-    wasm_object(obj "${path}")
+    kvx_target_object(obj WebAssembly "${WASM_CXX}" FLAGS ${WASM_FLAGS} SOURCE "${path}")
     list(APPEND objs "${obj}")
   endforeach()
   set(out "${CMAKE_BINARY_DIR}/wasm/${name}")

@@ -24,6 +24,12 @@ inline uint32_t linear_address(uint16_t seg, uint16_t off) {
     return ((uint32_t(seg) << 4) + off) & (memory_bytes - 1);
 }
 
+// Where the backend keeps its screen and its modelled MiB: the device of
+// vga.hpp (planar_device.cpp) draws there. Each planar backend defines
+// both in its vga.cpp.
+Planes& backend_planes();
+uint8_t* backend_memory();
+
 // The device of vga.hpp, with its contract (callers clip), on planes.
 // read_pixel gives colour 0 off the screen.
 uint8_t read_pixel(const Planes& planes, int x, int y);
