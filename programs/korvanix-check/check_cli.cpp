@@ -1,8 +1,10 @@
-// korvanix-check on Linux: its options, around the host checker.
+// korvanix-check on Linux: its usage and messages around the options and
+// the host checker.
 #include "check_cli.hpp"
 
 #include <string>
 
+#include "check_options.hpp"
 #include "menucheck/host_check.hpp"
 
 namespace kvxtool {
@@ -24,43 +26,39 @@ const char usage[] =
 } // namespace
 
 int run_check(int argc, const char* const* argv, std::FILE* out, std::FILE* err) {
-    kvx::HostCheckOptions o;
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        if (a == "--help" || a == "-h" || a == "/?") {
-            std::fputs(usage, out);
-            return 0;
-        }
-        if (a == "--version") {
-            std::fputs("korvanix-check " KVX_VERSION "\n", out);
-            return 0;
-        }
-        if (a == "--strict") {
-            o.strict = true;
-        } else if (a == "--json") {
-            o.json = true;
-        } else if (a == "--in-place") {
-            o.in_place = true;
-        } else if ((a == "--fix" || a == "--menu-dir") && i + 1 < argc) {
-            (a == "--fix" ? o.fix : o.menu_dir) = argv[++i];
-            o.menu_dir_given = o.menu_dir_given || a == "--menu-dir";
-        } else if (a.size() > 1 && a[0] == '-') {
-            std::fprintf(err, "korvanix-check: unknown option %s\n%s", a.c_str(), usage);
-            return 2;
-        } else if (o.menu.empty()) {
-            o.menu = a;
-        } else {
-            std::fprintf(err, "korvanix-check: more than one menu file\n%s", usage);
-            return 2;
-        }
-    }
-    if (o.menu.empty() || (o.in_place && !o.fix.empty()) || o.fix == "-") {
-        std::fprintf(err, "korvanix-check: %s\n%s",
-                     o.menu.empty() ? "no menu file named"
-                                    : "--fix and --in-place exclude each other",
-                     usage);
+    kvxcheck::CheckOptions parsed;
+    const char* culprit = nullptr;
+    switch (kvxcheck::parse_check_options(argv + 1, argc > 1 ? unsigned(argc - 1) : 0u,
+                                          kvxcheck::Spelling::posix, parsed, culprit)) {
+    case kvxcheck::CheckRequest::help:
+        std::fputs(usage, out);
+        return 0;
+    case kvxcheck::CheckRequest::version:
+        std::fputs("korvanix-check " KVX_VERSION "\n", out);
+        return 0;
+    case kvxcheck::CheckRequest::unknown_option:
+        std::fprintf(err, "korvanix-check: unknown option %s\n%s", culprit, usage);
         return 2;
+    case kvxcheck::CheckRequest::second_menu:
+        std::fprintf(err, "korvanix-check: more than one menu file\n%s", usage);
+        return 2;
+    case kvxcheck::CheckRequest::no_menu:
+        std::fprintf(err, "korvanix-check: no menu file named\n%s", usage);
+        return 2;
+    case kvxcheck::CheckRequest::fix_with_in_place:
+        std::fprintf(err, "korvanix-check: --fix and --in-place exclude each other\n%s", usage);
+        return 2;
+    case kvxcheck::CheckRequest::check:
+        break;
     }
+    kvx::HostCheckOptions o;
+    o.strict = parsed.strict;
+    o.json = parsed.json;
+    o.in_place = parsed.in_place;
+    o.fix = parsed.fix ? parsed.fix : "";
+    o.menu_dir_given = parsed.menu_dir != nullptr;
+    o.menu_dir = parsed.menu_dir ? parsed.menu_dir : "";
+    o.menu = parsed.menu;
     return kvx::run_host_check(o, out, err);
 }
 

@@ -3,6 +3,8 @@
 // is the errorlevel.
 #include "dos_check.hpp"
 
+#include "check_options.hpp"
+
 #include "menucheck/menu_check.hpp"
 #include "menucheck/menu_fix.hpp"
 #include "platform/files.hpp"
@@ -13,6 +15,7 @@
 namespace {
 
 using namespace kvx;
+using namespace kvxcheck;
 
 void print(const char* text) {
     unsigned n = 0;
@@ -92,12 +95,6 @@ char upper(char c) {
     return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
 }
 
-bool is_option(const char* word, const char* option) {
-    while (*option)
-        if (upper(*word++) != *option++) return false;
-    return *word == 0;
-}
-
 bool same_name(const char* a, const char* b) {
     for (; *a || *b; ++a, ++b)
         if (upper(*a) != upper(*b)) return false;
@@ -152,32 +149,21 @@ void kvxcheck_main() {
             ++i;
     }
 
-    bool strict = false, bad = count > 8;
-    const char* fix = nullptr;
-    const char* menu = nullptr;
-    for (unsigned i = 0; i < count && !bad; ++i) {
-        const char* w = words[i];
-        if (is_option(w, "/?") || is_option(w, "--HELP")) {
-            print(usage);
-            platform::end_program(platform::EndKind::usage, 0);
-        }
-        if (is_option(w, "--VERSION")) {
-            print("korvanix-check " KVX_VERSION);
-            platform::end_program(platform::EndKind::usage, 0);
-        }
-        if (is_option(w, "/STRICT"))
-            strict = true;
-        else if (is_option(w, "/FIX") && i + 1 < count)
-            fix = words[++i];
-        else if (w[0] == '/' || menu)
-            bad = true;
-        else
-            menu = w;
+    CheckOptions options;
+    const char* culprit = nullptr;
+    const CheckRequest request =
+        count > 8 ? CheckRequest::unknown_option
+                  : parse_check_options(words, count, Spelling::dos, options, culprit);
+    if (request == CheckRequest::help || request == CheckRequest::version) {
+        print(request == CheckRequest::help ? usage : "korvanix-check " KVX_VERSION);
+        platform::end_program(platform::EndKind::usage, 0);
     }
-    if (bad || !menu) {
+    if (request != CheckRequest::check) {
         print(usage);
         platform::end_program(platform::EndKind::usage, 2);
     }
+    const char* menu = options.menu;
+    const char* fix = options.fix;
 
     // Switch targets are looked up beside the start file, as the program
     // looks them up in its menu directory.
@@ -190,7 +176,7 @@ void kvxcheck_main() {
     CheckCounts counts = check_menus(host, menu, base);
     bool fix_failed = false;
     if (fix && !counts.start_unreadable) fix_failed = !write_fixed(menu, fix, counts);
-    int status = check_status(counts, strict);
+    int status = check_status(counts, options.strict);
     if (fix_failed) status = 2;
     platform::end_program(platform::EndKind::quit, static_cast<uint8_t>(status));
 }
