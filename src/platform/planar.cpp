@@ -207,6 +207,12 @@ void write_cells(Planes& planes, const uint8_t* memory, uint16_t font_seg, uint1
 const uint8_t default_palette[17] = {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x14, 0x07, 0x38,
                                      0x39, 0x3A, 0x3B, 0x3C, 0x3D, 0x3E, 0x3F, 0x00};
 
+void load_palette(uint8_t palette[17], const uint8_t regs[17]) {
+    for (int i = 0; i < 16; ++i)
+        palette[i] = regs[i] & 0x3F;
+    palette[16] = regs[16];
+}
+
 void default_dac(uint8_t dac[64][3]) {
     for (int i = 0; i < 64; ++i) {
         // EGA colours rgbRGB: bits 0..2 two thirds, bits 3..5 one third.

@@ -79,6 +79,8 @@ void write_cells(Planes& planes, const uint8_t* memory, uint16_t font_seg, uint1
 // The attribute palette registers (16 colours and the overscan) and the
 // DAC's 64 colours as a mode set of a VGA leaves them: the EGA colours.
 extern const uint8_t default_palette[17];
+// AX=1002h: the 16 registers take 6 bits each, the overscan all 8.
+void load_palette(uint8_t palette[17], const uint8_t regs[17]);
 void default_dac(uint8_t dac[64][3]);
 // What the monitor shows for colour number 0..15: its palette register
 // picks a DAC entry, whose 6-bit values are widened to 8 bits.

@@ -161,10 +161,7 @@ void bios_write_string(uint8_t row, uint8_t column, uint8_t attribute, const cha
 }
 
 void set_palette_registers(const uint8_t regs[17]) {
-    sim::Machine& m = sim::machine();
-    for (int i = 0; i < 16; ++i)
-        m.palette[i] = regs[i] & 0x3F;
-    m.palette[16] = regs[16];
+    planar::load_palette(sim::machine().palette, regs);
 }
 
 void get_palette_registers(uint8_t regs[17]) {
