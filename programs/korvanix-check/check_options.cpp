@@ -1,17 +1,14 @@
 #include "check_options.hpp"
+#include "text/letters.hpp"
 
 namespace kvxcheck {
 
 namespace {
 
-char upper(char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
-}
-
 // DOS takes options in any case; Linux as they are spelt.
 bool is(const char* word, const char* option, Spelling spelling) {
     for (; *option; ++word, ++option)
-        if ((spelling == Spelling::dos ? upper(*word) : *word) != *option) return false;
+        if ((spelling == Spelling::dos ? kvx::ascii_upper(*word) : *word) != *option) return false;
     return *word == 0;
 }
 

@@ -11,6 +11,7 @@
 #include "platform/process.hpp"
 #include "shell/command_line.hpp"
 #include "shell/program_state.hpp"
+#include "text/letters.hpp"
 
 namespace {
 
@@ -91,20 +92,10 @@ struct FileOutput : FixOutput {
     }
 };
 
-char upper(char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
-}
-
-bool same_name(const char* a, const char* b) {
-    for (; *a || *b; ++a, ++b)
-        if (upper(*a) != upper(*b)) return false;
-    return true;
-}
-
 // The fixed copy is written straight to OUT; when that fails OUT is
 // removed, so no half-written copy is left.
 bool write_fixed(const char* menu, const char* out, CheckCounts& counts) {
-    if (same_name(menu, out)) {
+    if (equal_ignoring_case(menu, out)) {
         print("KVXCHECK: /FIX needs a file other than the menu file");
         return false;
     }

@@ -20,6 +20,12 @@ using Planes = uint8_t[4][plane_space];
 // The modelled first MiB of real-mode memory: far memory and the ROM font.
 // Offsets wrap inside their segment as 16-bit registers do.
 constexpr uint32_t memory_bytes = uint32_t(1) << 20;
+
+// Where the ROM's 8 x 16 font lies (as in DOSBox's VGA BIOS), 256 glyphs of
+// 16 rows: the address the planar backends' get_font_address reports.
+constexpr uint16_t rom_font_segment = 0xC000;
+constexpr uint16_t rom_font_offset = 0x190A;
+constexpr uint32_t rom_font_bytes = 256 * 16;
 inline uint32_t linear_address(uint16_t seg, uint16_t off) {
     return ((uint32_t(seg) << 4) + off) & (memory_bytes - 1);
 }

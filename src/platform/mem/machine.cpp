@@ -3,6 +3,7 @@
 #include "machine.hpp"
 
 #include "platform/video.hpp"
+#include "text/letters.hpp"
 
 namespace mem {
 
@@ -12,17 +13,6 @@ Machine the_machine;
 uint8_t font[font_bytes];
 bool have_font = false;
 std::vector<File> disk;
-
-char upper(char c) {
-    return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
-}
-
-bool same_name(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (upper(a[i]) != upper(b[i])) return false;
-    return true;
-}
 
 void put(uint16_t seg, uint16_t off, const void* data, uint32_t n) {
     const uint8_t* in = static_cast<const uint8_t*>(data);
@@ -48,9 +38,9 @@ void build_psp() {
     static const uint8_t int20[] = {0xCD, 0x20};
     put(psp_segment, 0, int20, sizeof int20);
     put_word(psp_segment, 2, memory_top);
-    put_word(psp_segment, 0x2C, env_segment);
-    static const uint8_t tail[] = {0, 0x0D};
-    put(psp_segment, 0x80, tail, sizeof tail);
+    put_word(psp_segment, platform::psp_environment, env_segment);
+    static const uint8_t tail[] = {0, '\r'};
+    put(psp_segment, platform::psp_tail_length, tail, sizeof tail);
 }
 
 } // namespace
@@ -87,7 +77,7 @@ bool font_loaded() {
 void put_file(const std::string& name, const uint8_t* data, uint32_t n) {
     std::string stored;
     for (char c : name)
-        stored += upper(c);
+        stored += kvx::ascii_upper(c);
     File file{stored, std::vector<uint8_t>(data, data + n)};
     for (File& f : disk)
         if (f.name == stored) {
@@ -106,7 +96,7 @@ void clear_files() {
 
 const File* find_file(const std::string& name) {
     for (const File& f : disk)
-        if (same_name(f.name, name)) return &f;
+        if (kvx::equal_ignoring_case(f.name.c_str(), name.c_str())) return &f;
     return nullptr;
 }
 

@@ -23,9 +23,9 @@ namespace mem {
 
 // Where get_font_address says the font lies: where DOSBox's VGA BIOS keeps
 // it, as the sim has it by default, so the program sees the same addresses.
-constexpr uint16_t font_segment = 0xC000;
-constexpr uint16_t font_offset = 0x190A;
-constexpr uint32_t font_bytes = 256 * 16;
+constexpr uint16_t font_segment = platform::planar::rom_font_segment;
+constexpr uint16_t font_offset = platform::planar::rom_font_offset;
+constexpr uint32_t font_bytes = platform::planar::rom_font_bytes;
 
 // The first MiB: the environment, the program's 64 KiB, then what DOS
 // hands out up to the display memory.

@@ -16,7 +16,7 @@ bool graphics() {
 }
 
 int rows() {
-    return graphics() ? tc::graphics_rows : 25;
+    return graphics() ? tc::graphics_rows : text_rows;
 }
 
 void next_line(mem::Machine& m) {

@@ -1,5 +1,6 @@
 // DOS path names over host folders.
 #include "dos_paths.hpp"
+#include "text/letters.hpp"
 
 #include <dirent.h>
 #include <string.h>
@@ -23,7 +24,7 @@ bool wild_char(uint8_t c) {
 }
 
 uint8_t upper(uint8_t c) {
-    return c >= 'a' && c <= 'z' ? uint8_t(c - 32) : c;
+    return uint8_t(kvx::ascii_upper(char(c)));
 }
 
 // raw is one component with letters already in upper case. Returns 0 and

@@ -14,7 +14,7 @@ namespace sim {
 namespace {
 
 constexpr const char* default_font = "/usr/share/consolefonts/default8x16.psf.gz";
-constexpr size_t font_bytes = 256 * 16;
+constexpr size_t font_bytes = platform::planar::rom_font_bytes;
 constexpr size_t max_file = 1 << 20;
 
 uint32_t le32(const std::vector<uint8_t>& d, size_t at) {

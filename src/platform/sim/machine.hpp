@@ -53,7 +53,8 @@ struct MachineConfig {
     // Time of day at reset, seconds since midnight. The tick count is
     // start x 1193180 / 65536 (18.2065 a second), wrapping at midnight.
     double start_time = 36000;
-    uint16_t font_offset = 0x190A; // the ROM font lies at C000:font_offset, as in DOSBox
+    // Where the ROM font lies in its segment (font_segment).
+    uint16_t font_offset = platform::planar::rom_font_offset;
 };
 
 // A driver's pointer range in the text mode is 640 x 200.
@@ -64,7 +65,7 @@ constexpr uint16_t env_segment = 0x0700; // room for a 32 KiB environment
 constexpr uint16_t psp_seg = 0x1000;
 constexpr uint16_t program_paragraphs = 0x1000; // the .COM keeps 64 KiB
 constexpr uint16_t memory_top = 0xA000;
-constexpr uint16_t font_segment = 0xC000;
+constexpr uint16_t font_segment = platform::planar::rom_font_segment;
 constexpr uint16_t text_segment = 0xB800;
 
 // One open DOS handle.
