@@ -184,7 +184,8 @@ void write_string(Planes& planes, const uint8_t* memory, uint16_t font_seg, uint
         const uint8_t what = tc::step(c, ch, tc::graphics_rows);
         if (what & tc::step_draw)
             write_cell(planes, at.row, at.col,
-                       memory + linear_address(font_seg, uint16_t(font_off + ch * 16)), attribute);
+                       memory + linear_address(font_seg, uint16_t(font_off + ch * tc::glyph_rows)),
+                       attribute);
         if (what & tc::step_scroll) scroll_text_row(planes, 0);
     }
 }
