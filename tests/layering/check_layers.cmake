@@ -9,6 +9,7 @@
 #   simpc                        platform/sim, platform, text
 #   the program's parts          each other, platform, text
 #   menucheck                    the parts, platform, text
+#   menuscan                     menucheck, the parts, platform, text
 # programs/<name> (and bench, demo, tools) may include anything under src/
 # and their own folder, never another program's folder. tests/ may include
 # everything.
@@ -24,6 +25,7 @@ set(below_backend platform text)
 set(below_simpc platform/sim platform text)
 set(below_part ${parts} platform text)
 set(below_menucheck ${parts} platform text)
+set(below_menuscan menucheck ${parts} platform text)
 
 # The layer folder of a path relative to ROOT ("src/platform/sim/x.cpp" ->
 # "platform/sim", "programs/korvanix-sim/x.cpp" -> "programs/korvanix-sim").
@@ -57,6 +59,8 @@ function(allowed from to out)
     set(list ${below_part})
   elseif(from STREQUAL "menucheck")
     set(list ${below_menucheck})
+  elseif(from STREQUAL "menuscan")
+    set(list ${below_menuscan})
   elseif(from MATCHES "^(programs/|bench|demo|tools)")
     # Anything of the libraries, nothing of another program.
     if(NOT to MATCHES "^(programs/|bench|demo|tools)")
