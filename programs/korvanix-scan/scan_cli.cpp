@@ -23,7 +23,7 @@ const char usage[] =
     "  --out DIR       where the menu files go (default: the current directory)\n"
     "  --name FILE     the first menu's file name (default MENU.DAT)\n"
     "  --title TEXT    the first menu's title (default: the first FOLDER's name)\n"
-    "  --depth N       how deep to look below each FOLDER (default 3, at most 8)\n"
+    "  --depth N       how deep to look below each FOLDER (default 3, at most 6)\n"
     "  --all           also list folders whose only programs are installers\n"
     "  --update        keep the names and commands of menus written earlier\n"
     "  --dry-run       print the menus instead of writing them\n"

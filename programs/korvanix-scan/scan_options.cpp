@@ -1,6 +1,7 @@
 #include "scan_options.hpp"
 
 #include "menucheck/menu_check.hpp"
+#include "menuscan/scanner.hpp"
 #include "text/letters.hpp"
 
 namespace kvxscan {
@@ -76,8 +77,8 @@ ScanRequest parse_scan_options(const char* const* words, unsigned count, Spellin
             } else if (is(w, "title", spelling)) {
                 o.title = value;
             } else if (is(w, "depth", spelling)) {
-                if (!number(value, o.depth) || o.depth > 8)
-                    return bad("--depth takes a number from 0 to 8", value);
+                if (!number(value, o.depth) || o.depth > kvx::max_scan_depth)
+                    return bad("--depth takes a number from 0 to 6", value);
             } else {
                 const bool letter = (kvx::ascii_upper(value[0]) >= 'A' && kvx::ascii_upper(value[0]) <= 'Z');
                 if (!letter || value[1] != '=' || !value[2])

@@ -31,7 +31,7 @@ class MenuBuffer {
     bool dropped = false; // an item past the limit was turned away
 
   private:
-    unsigned limit_ = max_items;
+    unsigned limit_ = 0;
     ScanItem after_;
     bool has_after_ = false;
 };

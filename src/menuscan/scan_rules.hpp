@@ -24,7 +24,9 @@ enum class ProgramRole : uint8_t {
 // The programs of one folder as they are listed, and the choice among them.
 class ProgramPick {
   public:
-    static constexpr unsigned capacity = 24;
+    // Enough for a program's folder; a folder of many tools is chosen from
+    // the first ones listed.
+    static constexpr unsigned capacity = 8;
 
     void clear() { count_ = 0, programs_ = 0; }
     void offer(const char* name, uint32_t size);
@@ -59,7 +61,8 @@ class ProgramPick {
 // "My Game".
 void name_from_folder(const char* folder, ItemName& name);
 
-using CommandText = FixedString<120>;
+// Drive, CD to a path of at most 66 characters, CALL and an 8.3 name.
+using CommandText = FixedString<96>;
 
 // The command field that starts program in folder (a DOS path with its
 // drive) from anywhere: "C:^CD \GAMES\DOOM^DOOM"; a batch file is called so

@@ -12,15 +12,14 @@ namespace kvx {
 
 namespace {
 
-using ScanPath = FixedString<80>;
-using FileName = FixedString<12>;
-using Text = FixedString<300>;
-
 // A CD to a longer path fails on DOS: its current directory holds 64 bytes.
 constexpr unsigned path_limit = 66;
+using ScanPath = FixedString<path_limit + 12>; // room for "\FILE_ID.DIZ"
+using FileName = FixedString<12>;
+using Text = FixedString<300>;
 // A menu that links back holds 74 programs and the item back.
 constexpr unsigned part_limit = max_items - 1;
-constexpr uint16_t diz_bytes = 512;
+constexpr uint16_t diz_bytes = 256; // the first line and a few words
 constexpr unsigned max_files = max_items + 1;
 
 struct Frame {
@@ -33,25 +32,31 @@ struct Frame {
     int section = -1; // the section this folder is, when filling
 };
 
+// A folder that holds only program folders. Its path is kept in a pool
+// and its name read again when it is needed.
 struct Section {
-    ScanPath path;
-    ItemName name;
-    uint32_t count = 0;
-    unsigned parts = 0;
-    unsigned first_file = 0;
+    uint16_t path;
+    uint16_t count;
+    uint8_t parts;
+    uint8_t first_file;
 };
+constexpr unsigned section_path_bytes = 2048;
 
+// A switch item of the first menu: to a part of a section (group) or of
+// the top, with the first letters of its first and last names.
 struct Link {
-    ItemName name;
-    unsigned file = 0;
+    int8_t group;
+    uint8_t file;
+    char first, last;
 };
 
 // Static: KVXSCAN.COM's stack is small, and one scan runs at a time.
 Frame frames[max_scan_depth + 1];
 Section sections[max_items];
+char section_paths[section_path_bytes];
 Link links[max_items];
 FileName files[max_files];
-FileName old_files[max_files];
+char old_files[max_files][13];
 uint8_t old_matched[max_files][(max_items + 7) / 8];
 MenuBuffer buffer;
 uint8_t diz[diz_bytes];
@@ -159,18 +164,21 @@ class Scanner : public FolderVisitor {
         f.section = counting_ ? -1 : find_section(path);
         if (counting_ && (++result_.folders & 63) == 0) report_.progress(result_.folders);
         const uint16_t code = source_.list(path, *this);
-        if (code) {
-            Text t;
-            t.append(root ? "cannot read this folder (DOS error " : "cannot read this folder (DOS error ");
-            append_number(t, code);
-            t.append(root ? "): nothing written" : "): what it holds is left out");
-            if (root && counting_)
-                error(path, t.c_str());
-            else
-                warn(path, t.c_str());
-        }
+        if (code) unreadable(path, code, root);
         end_folder(f);
         --level_;
+    }
+
+    // Apart from the walk, which recurses: its text stays off the stack.
+    __attribute__((noinline)) void unreadable(const char* path, uint16_t code, bool root) {
+        Text t;
+        t.append("cannot read this folder (DOS error ");
+        append_number(t, code);
+        t.append(root ? "): nothing written" : "): what it holds is left out");
+        if (root && counting_)
+            error(path, t.c_str());
+        else
+            warn(path, t.c_str());
     }
 
     void end_folder(Frame& f) {
@@ -200,11 +208,10 @@ class Scanner : public FolderVisitor {
         buffer.offer(item);
     }
 
-    // The first bytes of the folder's FILE_ID.DIZ, or 0.
-    uint16_t read_diz(const Frame& f) {
-        if (!f.diz) return 0;
+    // The first bytes of the FILE_ID.DIZ of folder path, or 0.
+    uint16_t read_diz(const char* path) {
         ScanPath p;
-        p.assign(f.path);
+        p.assign(path);
         if (p[p.len - 1] != '\\') p.push('\\');
         p.append("FILE_ID.DIZ");
         uint16_t got = 0;
@@ -212,21 +219,23 @@ class Scanner : public FolderVisitor {
         return got;
     }
 
-    void folder_name(const Frame& f, uint16_t diz_length, ItemName& name) {
+    // The name of a folder's item or section: its FILE_ID.DIZ's first
+    // line, or the folder's name.
+    void folder_name(const char* path, uint16_t diz_length, ItemName& name) {
         if (diz_length && name_from_diz(diz, diz_length, name)) return;
-        const char* base = base_of(f.path.c_str());
+        const char* base = base_of(path);
         if (*base) {
             name_from_folder(base, name);
         } else {
             name.assign("Drive ");
-            name.push(f.path[0]);
+            name.push(path[0]);
         }
     }
 
     void make_item(const Frame& f, ScanItem& item) {
-        const uint16_t n = read_diz(f);
+        const uint16_t n = f.diz ? read_diz(f.path.c_str()) : 0;
         const char* chosen = f.pick.choose(base_of(f.path.c_str()), diz, n, o_.all);
-        folder_name(f, n, item.name);
+        folder_name(f.path.c_str(), n, item.name);
         item_command(f.path.c_str(), chosen, f.pick.ambiguous(chosen), item.command);
         item.link = false;
     }
@@ -236,15 +245,22 @@ class Scanner : public FolderVisitor {
             ++sections_over_;
             return;
         }
+        if (section_path_used_ + f.path.len + 1 > section_path_bytes) {
+            ++sections_over_;
+            return;
+        }
         Section& s = sections[section_count_++];
-        s.path.assign(f.path);
-        s.count = f.child_items;
-        folder_name(f, read_diz(f), s.name);
+        s.path = static_cast<uint16_t>(section_path_used_);
+        for (unsigned i = 0; i <= f.path.len; ++i)
+            section_paths[section_path_used_++] = f.path.data[i];
+        s.count = static_cast<uint16_t>(f.child_items < 0xFFFF ? f.child_items : 0xFFFF);
     }
+
+    static const char* section_path(unsigned i) { return section_paths + sections[i].path; }
 
     int find_section(const char* path) const {
         for (unsigned i = 0; i < section_count_; ++i)
-            if (same_path(sections[i].path.c_str(), path)) return static_cast<int>(i);
+            if (same_path(section_path(i), path)) return static_cast<int>(i);
         return -1;
     }
 
@@ -253,16 +269,20 @@ class Scanner : public FolderVisitor {
     static unsigned parts_for(uint32_t n) { return static_cast<unsigned>((n + part_limit - 1) / part_limit); }
 
     bool plan() {
-        if (sections_over_) {
+        bool large = false;
+        for (unsigned i = 0; i < section_count_; ++i)
+            large = large || sections[i].count == 0xFFFF;
+        if (sections_over_ || large) {
             Text t;
-            t.append("more than 75 folders hold only program folders, and each becomes a menu of"
-                     " its own: scan a folder further down, or fewer at a time");
+            t.append("too many folders hold only program folders, and each becomes a menu of"
+                     " its own (at most 75, or fewer with long paths): scan a folder further"
+                     " down, or fewer at a time");
             error(o_.folders[0], t.c_str());
             return false;
         }
         unsigned linked = 0;
         for (unsigned i = 0; i < section_count_; ++i) {
-            sections[i].parts = parts_for(sections[i].count);
+            sections[i].parts = static_cast<uint8_t>(parts_for(sections[i].count));
             linked += sections[i].parts;
         }
         top_parts_ = top_count_ + linked <= max_items ? 0 : parts_for(top_count_);
@@ -287,9 +307,9 @@ class Scanner : public FolderVisitor {
         FixedString<8> main_base;
         main_base.assign(first.c_str(), dot ? unsigned(dot - first.c_str()) : first.len);
         for (unsigned i = 0; i < section_count_; ++i) {
-            sections[i].first_file = file_count_;
+            sections[i].first_file = static_cast<uint8_t>(file_count_);
             for (unsigned p = 0; p < sections[i].parts; ++p)
-                new_file(base_of(sections[i].path.c_str()));
+                new_file(base_of(section_path(i)));
         }
         first_range_ = file_count_;
         for (unsigned p = 0; p < top_parts_; ++p)
@@ -368,6 +388,12 @@ class Scanner : public FolderVisitor {
     // Fills the buffer with the items of a group (-1: the top), part by
     // part, and writes each part.
     bool write_group(int group, unsigned parts, unsigned first_file, const char* title) {
+        ItemName section;
+        if (group >= 0) {
+            const char* path = section_path(static_cast<unsigned>(group));
+            folder_name(path, read_diz(path), section);
+            title = section.c_str();
+        }
         ScanItem boundary;
         ItemName previous;
         unsigned repeats = 0;
@@ -388,23 +414,40 @@ class Scanner : public FolderVisitor {
             }
             if (!write_file(first_file + p, menu_title.c_str(), files[0].c_str())) return false;
             Link& l = links[link_count_++];
-            l.file = first_file + p;
-            l.name.assign(group < 0 ? main_title_.c_str() : sections[group].name.c_str());
-            if (parts > 1 || group < 0) {
-                l.name.truncate(name_width - range.len - 1);
-                while (l.name.len && l.name[l.name.len - 1] == ' ')
-                    l.name.truncate(l.name.len - 1);
-                l.name.push(' ');
-                l.name.append(range);
-            }
+            l.group = static_cast<int8_t>(group);
+            l.file = static_cast<uint8_t>(first_file + p);
+            l.first = range.len ? range[0] : 0;
+            l.last = range.len ? range[range.len - 1] : 0;
         }
         return true;
+    }
+
+    // The name of a switch item to a part: the section's name or the first
+    // menu's title, with the letters of the part when there are several.
+    void link_name(const Link& l, ItemName& name) {
+        if (l.group >= 0) {
+            const char* path = section_path(static_cast<unsigned>(l.group));
+            folder_name(path, read_diz(path), name);
+            if (sections[l.group].parts < 2) return;
+        } else {
+            name.assign(main_title_.c_str());
+        }
+        const unsigned label = l.first == l.last ? 1 : 3;
+        name.truncate(name_width - label - 1);
+        while (name.len && name[name.len - 1] == ' ')
+            name.truncate(name.len - 1);
+        name.push(' ');
+        name.push(l.first);
+        if (label == 3) {
+            name.push('-');
+            name.push(l.last);
+        }
     }
 
     void fill(int group) {
         target_ = group;
         if (group >= 0) {
-            walk(sections[group].path.c_str(), 1, false);
+            walk(section_path(static_cast<unsigned>(group)), 1, false);
             return;
         }
         for (unsigned i = 0; i < o_.folder_count; ++i)
@@ -452,15 +495,12 @@ class Scanner : public FolderVisitor {
                 main_title_.truncate(main_title_.len - 1);
         }
         if (main_title_.empty()) {
-            Frame f;
-            f.path.assign(o_.folders[0]);
             ItemName n;
-            folder_name(f, 0, n);
+            folder_name(o_.folders[0], 0, n);
             main_title_.assign(n);
         }
         for (unsigned i = 0; i < section_count_; ++i)
-            if (!write_group(static_cast<int>(i), sections[i].parts, sections[i].first_file,
-                             sections[i].name.c_str()))
+            if (!write_group(static_cast<int>(i), sections[i].parts, sections[i].first_file, nullptr))
                 return false;
         if (top_parts_ && !write_group(-1, top_parts_, first_range_, main_title_.c_str()))
             return false;
@@ -468,7 +508,7 @@ class Scanner : public FolderVisitor {
         buffer.reset(max_items, nullptr);
         for (unsigned i = 0; i < link_count_; ++i) {
             ScanItem item;
-            item.name.assign(links[i].name);
+            link_name(links[i], item.name);
             item.command.assign("KORVANIX ");
             item.command.append(files[links[i].file]);
             item.link = true;
@@ -508,19 +548,26 @@ class Scanner : public FolderVisitor {
         }
     }
 
+    void add_old(const char* name) {
+        for (unsigned i = 0; i < old_count_; ++i)
+            if (equal_ignoring_case(old_files[i], name)) return;
+        unsigned n = 0;
+        for (; name[n] && n < 12; ++n)
+            old_files[old_count_][n] = name[n];
+        old_files[old_count_++][n] = 0;
+    }
+
     void load_old_set() {
         old_count_ = 0;
         if (!read_old(files[0].c_str())) return;
-        old_files[old_count_++].assign(files[0]);
+        add_old(files[0].c_str());
         each_old_item([&](int, const ItemName&, const CommandText& text, const ItemChoice& c) {
             if (c.kind != ItemKind::menu_switch || old_count_ == max_files) return;
             FileName target;
             for (unsigned i = c.target - 0; i < text.len && text[i] != ' '; ++i)
                 target.push(upper_case(text[i]));
             if (target.overflowed || !valid_dos_name(target.c_str(), target.len)) return;
-            for (unsigned i = 0; i < old_count_; ++i)
-                if (old_files[i].equals(target.c_str())) return;
-            old_files[old_count_++].assign(target);
+            add_old(target.c_str());
         });
         for (unsigned i = 0; i < old_count_; ++i)
             for (uint8_t& b : old_matched[i])
@@ -531,7 +578,7 @@ class Scanner : public FolderVisitor {
     // name and the command their author gave them.
     void apply_update(ScanItem* items, unsigned n) {
         for (unsigned f = 0; f < old_count_; ++f) {
-            if (!read_old(old_files[f].c_str())) continue;
+            if (!read_old(old_files[f])) continue;
             each_old_item([&](int k, const ItemName& name, const CommandText& text,
                               const ItemChoice& c) {
                 FixedString<80> folder, mine;
@@ -553,7 +600,7 @@ class Scanner : public FolderVisitor {
 
     void report_dropped() {
         for (unsigned f = 0; f < old_count_; ++f) {
-            if (!read_old(old_files[f].c_str())) continue;
+            if (!read_old(old_files[f])) continue;
             each_old_item([&](int k, const ItemName& name, const CommandText&,
                               const ItemChoice& c) {
                 if (c.kind != ItemKind::launch || (old_matched[f][k / 8] >> (k % 8)) & 1) return;
@@ -564,7 +611,7 @@ class Scanner : public FolderVisitor {
                 t.append(name);
                 t.append("\" is dropped: no program of the scan is in the folder it changes to");
                 ++result_.dropped;
-                report_.finding(Finding{old_files[f].c_str(), 0, Severity::note, t.c_str()});
+                report_.finding(Finding{old_files[f], 0, Severity::note, t.c_str()});
             });
         }
     }
@@ -581,6 +628,7 @@ class Scanner : public FolderVisitor {
     int target_ = -1;
     uint32_t top_count_ = 0;
     unsigned section_count_ = 0;
+    unsigned section_path_used_ = 0;
     unsigned sections_over_ = 0;
     unsigned top_parts_ = 0;
     unsigned file_count_ = 0;

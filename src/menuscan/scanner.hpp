@@ -24,7 +24,9 @@ struct ScanOptions {
     bool force = false;
 };
 
-constexpr unsigned max_scan_depth = 8;
+// DOS paths end near this depth anyway (64 bytes); each level costs
+// KVXSCAN.COM a frame.
+constexpr unsigned max_scan_depth = 6;
 
 // The folder the menus go to. A set is written whole or not at all: each
 // file goes to a new file, and commit puts them all in place.

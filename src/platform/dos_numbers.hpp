@@ -34,6 +34,8 @@ enum : uint8_t {
     fn_free = 0x49,
     fn_exit = 0x4C,
     fn_find_first = 0x4E,
+    fn_find_next = 0x4F,
+    fn_rename = 0x56,
     fn_psp_segment = 0x62,
 };
 

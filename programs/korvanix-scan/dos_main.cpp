@@ -1,0 +1,6 @@
+#include "dos_scan.hpp"
+
+// Called by the start-up code of the .COM.
+extern "C" void program_main() {
+    kvxscan_main();
+}
