@@ -298,6 +298,7 @@ class Scanner : public FolderVisitor {
         // The first menu's name and extension as given, in upper case.
         file_count_ = 0;
         FileName& first = files[file_count_++];
+        first.clear();
         for (const char* p = o_.name; *p; ++p)
             first.push(upper_case(*p));
         const char* dot = nullptr;
