@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "menuscan/posix_folders.hpp"
 #include "menuscan/scanner.hpp"
 #include "scan_options.hpp"
+#include "text/cp437.hpp"
 
 namespace kvxtool {
 
@@ -31,6 +33,24 @@ const char usage[] =
     "  --drive L=DIR   the host folder that is DOS drive L (repeatable; default C=.)\n"
     "Exit status: 0 written, 1 written with warnings (folders left out), 2 bad usage or\n"
     "nothing written.\n";
+
+// Text typed on Linux is UTF-8; menus are code page 437.
+std::string to_cp437(const char* text) {
+    std::string out;
+    const uint8_t* s = reinterpret_cast<const uint8_t*>(text);
+    for (size_t n = std::strlen(text), i = 0; i < n; ++i) {
+        uint32_t code = 0;
+        const unsigned length = s[i] >= 0x80 ? kvx::utf8_sequence(s + i, unsigned(n - i), code) : 0;
+        if (!length) {
+            out += static_cast<char>(s[i]);
+            continue;
+        }
+        const int b = kvx::cp437_from_unicode(code);
+        out += b >= 0 ? static_cast<char>(b) : '?';
+        i += length - 1;
+    }
+    return out;
+}
 
 class LinuxReport : public kvx::ScanReport {
   public:
@@ -117,7 +137,8 @@ int run_scan(int argc, const char* const* argv, std::FILE* out, std::FILE* err) 
     scan.folders = roots.data();
     scan.folder_count = o.folder_count;
     scan.name = o.name;
-    scan.title = o.title;
+    const std::string title = o.title ? to_cp437(o.title) : std::string();
+    scan.title = o.title ? title.c_str() : nullptr;
     scan.depth = o.depth;
     scan.all = o.all;
     scan.update = o.update;
