@@ -229,6 +229,14 @@ bool name_from_diz(const uint8_t* diz, unsigned length, ItemName& name) {
             --cut;
     }
     name.assign(line.data, cut);
+    // Bytes the conversion put side by side may read as UTF-8 again; the
+    // checker would take them for it, so the first of them goes.
+    for (unsigned i = 0; i < name.len; ++i) {
+        uint32_t code = 0;
+        if (static_cast<uint8_t>(name[i]) >= 0xC2 &&
+            utf8_sequence(reinterpret_cast<const uint8_t*>(name.data + i), name.len - i, code))
+            name.data[i] = '?';
+    }
     return !name.empty();
 }
 
