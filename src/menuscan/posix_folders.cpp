@@ -11,6 +11,7 @@
 #include <cerrno>
 
 #include "menucheck/menu_check.hpp"
+#include "menuscan/scan_rules.hpp"
 #include "platform/dos_numbers.hpp"
 #include "text/letters.hpp"
 
@@ -112,17 +113,24 @@ uint16_t PosixFolders::list(const char* folder, FolderVisitor& visitor) {
     if (!d) return dos_error(errno);
     // Sorted, so that a scan gives the same menus whatever order the host
     // file system lists in.
-    std::vector<std::string> names;
+    std::vector<std::pair<std::string, unsigned char>> names;
     while (dirent* e = readdir(d))
-        names.push_back(e->d_name);
+        names.emplace_back(e->d_name, e->d_type);
     closedir(d);
     std::sort(names.begin(), names.end());
     const std::string base = dos.back() == '\\' ? dos : dos + "\\";
-    for (const std::string& name : names) {
+    for (const auto& entry : names) {
+        const std::string& name = entry.first;
         if (name[0] == '.') continue; // ".", ".." and the host's hidden files
         const std::string path = host + "/" + name;
+        // The type from the listing where the host gives it; the size
+        // only of programs, the one thing the rules weigh.
         struct stat st;
-        if (::stat(path.c_str(), &st) != 0) continue; // a dangling link
+        st.st_size = 0;
+        st.st_mode = entry.second == DT_DIR ? S_IFDIR : entry.second == DT_REG ? S_IFREG : 0;
+        const bool program = program_role(name.c_str()) != ProgramRole::none;
+        if ((st.st_mode == 0 || program || S_ISDIR(st.st_mode)) && ::stat(path.c_str(), &st) != 0)
+            continue; // a dangling link
         if (!valid_dos_name(name.c_str(), static_cast<unsigned>(name.size()))) {
             visitor.skipped((base + name).c_str(), "not an 8.3 name: DOS cannot see it; left out");
             continue;

@@ -515,7 +515,7 @@ class Scanner : public FolderVisitor {
             item.link = true;
             buffer.offer(item);
         }
-        if (!top_parts_) fill(-1);
+        if (!top_parts_ && top_count_) fill(-1);
         ItemName previous;
         unsigned repeats = 0;
         number_repeated_names(buffer.items, buffer.count, previous, repeats);
