@@ -172,7 +172,7 @@ TEST(ScanSections, FolderOfProgramFoldersLinksBack) {
     EXPECT_EQ(section.items, (Items{{"Kq1", "C:^CD \\GAMES\\SIERRA\\KQ1^SIERRA"},
                                     {"Kq2", "C:^CD \\GAMES\\SIERRA\\KQ2^KQ2"},
                                     {"<< Back", "KORVANIX MENU.DAT"}}));
-    EXPECT_EQ(s.menus, (std::vector<std::string>{"SIERRA.DAT: 2 programs, 0 links",
+    EXPECT_EQ(s.menus, (std::vector<std::string>{"SIERRA.DAT: 2 programs, 1 links",
                                                  "MENU.DAT: 1 programs, 1 links"}));
     expect_sound(store);
 }
@@ -200,9 +200,9 @@ TEST(ScanSplit, SeventyFiveFitOneMenuAndMoreAreSplitWithLinksBack) {
     };
     const Case cases[] = {
         {75, 0, {"MENU.DAT: 75 programs, 0 links"}},
-        {76, 0, {"MENU2.DAT: 74 programs, 0 links", "MENU3.DAT: 2 programs, 0 links",
+        {76, 0, {"MENU2.DAT: 74 programs, 1 links", "MENU3.DAT: 2 programs, 1 links",
                  "MENU.DAT: 0 programs, 2 links"}},
-        {10, 80, {"SECT.DAT: 74 programs, 0 links", "SECT2.DAT: 6 programs, 0 links",
+        {10, 80, {"SECT.DAT: 74 programs, 1 links", "SECT2.DAT: 6 programs, 1 links",
                   "MENU.DAT: 10 programs, 2 links"}},
     };
     for (const Case& c : cases) {

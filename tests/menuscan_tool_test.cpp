@@ -118,8 +118,8 @@ class ScanTool : public ::testing::Test {
 TEST_F(ScanTool, WritesCheckedMenusAndSaysWhat) {
     const ToolRun r = scan_tool(args({drive.at("GAMES")}));
     EXPECT_EQ(r.status, 0) << r.out << r.err;
-    EXPECT_EQ(r.out, "SIERRA.DAT: 2 items, 0 of them menus\n"
-                     "MENU.DAT: 3 items, 1 of them menus\n"
+    EXPECT_EQ(r.out, "SIERRA.DAT: 3 items: 2 programs, 1 switch item\n"
+                     "MENU.DAT: 3 items: 2 programs, 1 switch item\n"
                      "korvanix-scan: 6 folders, 4 programs, 2 menus written\n");
     EXPECT_EQ(r.err, ""); // no counter when standard error is not a terminal
     check_strict(drive.at("MENU/MENU.DAT"));

@@ -60,9 +60,11 @@ struct DosReport : ScanReport {
         t.append(file);
         t.append(": ");
         append_number(t, programs + links);
-        t.append(programs + links == 1 ? " item, " : " items, ");
+        t.append(programs + links == 1 ? " item: " : " items: ");
+        append_number(t, programs);
+        t.append(programs == 1 ? " program, " : " programs, ");
         append_number(t, links);
-        t.append(" of them menus");
+        t.append(links == 1 ? " switch item" : " switch items");
         print(t.c_str());
     }
     void progress(uint32_t folders) override {

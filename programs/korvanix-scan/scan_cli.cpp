@@ -64,8 +64,9 @@ class LinuxReport : public kvx::ScanReport {
     }
     void menu(const char* file, unsigned programs, unsigned links) override {
         clear_progress();
-        std::fprintf(out_, "%s: %u item%s, %u of them menus\n", file, programs + links,
-                     programs + links == 1 ? "" : "s", links);
+        std::fprintf(out_, "%s: %u item%s: %u program%s, %u switch item%s\n", file,
+                     programs + links, programs + links == 1 ? "" : "s", programs,
+                     programs == 1 ? "" : "s", links, links == 1 ? "" : "s");
     }
     void progress(uint32_t folders) override {
         if (!tty_) return;

@@ -479,6 +479,7 @@ class Scanner : public FolderVisitor {
         unsigned programs = 0, switches = 0;
         for (unsigned i = 0; i < buffer.count; ++i)
             ++(buffer.items[i].link ? switches : programs);
+        if (file) ++switches; // the item back
         report_.menu(name, programs, switches);
         ++result_.menus;
         return true;

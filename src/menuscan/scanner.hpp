@@ -44,7 +44,8 @@ struct MenuStore : MenuOutput {
 
 struct ScanReport {
     virtual void finding(const Finding&) = 0;
-    // A menu of the set: its file, its programs and its switch items.
+    // A menu of the set: its file, its programs and its switch items (the
+    // item back included).
     virtual void menu(const char* /*file*/, unsigned /*programs*/, unsigned /*links*/) {}
     // Folders looked at so far, now and then during the first walk.
     virtual void progress(uint32_t /*folders*/) {}

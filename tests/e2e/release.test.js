@@ -57,8 +57,8 @@ describe('the release archives', () => {
 
   test('KORVANIX.ZIP holds the programs, the sample menus and the description, in DOS names and DOS text', () => {
     const files = entryMap(flat.entries);
-    assert.deepEqual(Object.keys(files), ['KORVANIX.COM', 'KVXCHECK.COM', 'MENU.DAT', 'DOSTOOLS.DAT', 'KORVANIX.TXT', 'FILE_ID.DIZ']);
-    for (const program of ['KORVANIX.COM', 'KVXCHECK.COM']) {
+    assert.deepEqual(Object.keys(files), ['KORVANIX.COM', 'KVXCHECK.COM', 'KVXSCAN.COM', 'MENU.DAT', 'DOSTOOLS.DAT', 'KORVANIX.TXT', 'FILE_ID.DIZ']);
+    for (const program of ['KORVANIX.COM', 'KVXCHECK.COM', 'KVXSCAN.COM']) {
       assert.deepEqual(files[program], fs.readFileSync(path.join(buildDir, 'dos', program)), `${program} is the one built`);
     }
     for (const { name, data } of flat.entries) {

@@ -104,7 +104,7 @@ for (const emulator of dos.EMULATOR_NAMES) {
         assert.deepEqual(Buffer.from(await machine.readFile(`OUT/${name}`)), bytes, `${emulator}: ${name}`);
       }
       const report = redirect ? Buffer.from(await machine.readFile("R/SCAN.OUT")).toString("latin1") : console;
-      assert.match(report, /MENU\.DAT: \d+ items, \d+ of them menus\r\n/);
+      assert.match(report, /MENU\.DAT: \d+ items: \d+ programs, \d+ switch items?\r\n/);
       assert.match(report, /korvanix-scan: \d+ folders, 85 programs, \d+ menus written/);
       if (redirect) {
         assert.match(Buffer.from(await machine.readFile("R/KEEP.OUT")).toString("latin1"),
