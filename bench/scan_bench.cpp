@@ -69,8 +69,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "kvx-scan-bench: at least 400 folders\n");
         return 2;
     }
-    std::printf("%-28s %8s %9s %10s %12s\n", "case", "folders", "programs", "seconds",
-                "us/folder");
+    std::printf("%-28s %8s %9s %10s %12s\n", "case", "folders", "programs", "seconds", "us/folder");
     for (unsigned folders : {largest / 4, largest / 2, largest}) {
         char pattern[] = "/tmp/kvx-scan-bench-XXXXXX";
         if (!mkdtemp(pattern)) return 2;

@@ -52,7 +52,8 @@ extern "C" void program_main() {
     const unsigned length = platform::peek(psp, platform::psp_tail_length);
     unsigned n = 0;
     for (unsigned i = 0; i < length && n < 64; ++i) {
-        const char c = static_cast<char>(platform::peek(psp, static_cast<uint16_t>(platform::psp_tail + i)));
+        const char c =
+            static_cast<char>(platform::peek(psp, static_cast<uint16_t>(platform::psp_tail + i)));
         if (c == '\r') break;
         if (c != ' ') path[n++] = c;
     }

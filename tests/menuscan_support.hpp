@@ -61,8 +61,7 @@ inline std::vector<std::string> strict_findings(const kvx::MemoryStore& store,
         const kvx::MemoryStore* store;
         std::vector<std::string> findings;
         std::string data, shown;
-        uint16_t open_menu(const char* name, bool, kvx::ByteSource& in,
-                           const char*& s) override {
+        uint16_t open_menu(const char* name, bool, kvx::ByteSource& in, const char*& s) override {
             std::string upper = name;
             for (char& c : upper)
                 c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
@@ -102,9 +101,9 @@ inline Menu read_back(const kvx::MemoryStore& store, const std::string& file) {
     kvx::g = kvx::ProgramState{};
     sim::reset(drive.config());
     uint16_t paragraphs = 0;
-    EXPECT_EQ(platform::allocate_up_to(kvx::command_pool_size / 16, kvx::g.command_segment,
-                                       paragraphs),
-              0);
+    EXPECT_EQ(
+        platform::allocate_up_to(kvx::command_pool_size / 16, kvx::g.command_segment, paragraphs),
+        0);
     kvx::g.command_pool_bytes = static_cast<uint16_t>(paragraphs * 16);
     kvx::g.menudirectory.assign("C:");
     kvx::g.menu.assign(file.c_str());

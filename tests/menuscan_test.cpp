@@ -119,7 +119,8 @@ TEST(ScanPick, OneItemPerFolder) {
 }
 
 TEST(ScanPick, NoProgramsWritesNothing) {
-    kvx::MemoryFolders tree = tree_of({{"A\\INSTALL.EXE", 1, nullptr}, {"B\\README.TXT", 1, nullptr}});
+    kvx::MemoryFolders tree =
+        tree_of({{"A\\INSTALL.EXE", 1, nullptr}, {"B\\README.TXT", 1, nullptr}});
     kvx::MemoryStore store;
     const scantest::Scan s = scan(tree, store);
     EXPECT_EQ(s.result.status, 2);
@@ -144,10 +145,9 @@ TEST(ScanWalk, DepthCountsBelowEachFolder) {
         for (const auto& i : read_back(store, "MENU.DAT").items)
             names.insert(i.first);
         // D's parent C holds no program but a program folder: a section.
-        const std::set<std::string> expected =
-            depth == 1   ? std::set<std::string>{"A"}
-            : depth == 3 ? std::set<std::string>{"A", "C"}
-                         : std::set<std::string>{"A", "C", "E"};
+        const std::set<std::string> expected = depth == 1   ? std::set<std::string>{"A"}
+                                               : depth == 3 ? std::set<std::string>{"A", "C"}
+                                                            : std::set<std::string>{"A", "C", "E"};
         EXPECT_EQ(names, expected) << "depth " << depth;
         expect_sound(store);
     }
@@ -200,10 +200,14 @@ TEST(ScanSplit, SeventyFiveFitOneMenuAndMoreAreSplitWithLinksBack) {
     };
     const Case cases[] = {
         {75, 0, {"MENU.DAT: 75 programs, 0 links"}},
-        {76, 0, {"MENU2.DAT: 74 programs, 1 links", "MENU3.DAT: 2 programs, 1 links",
-                 "MENU.DAT: 0 programs, 2 links"}},
-        {10, 80, {"SECT.DAT: 74 programs, 1 links", "SECT2.DAT: 6 programs, 1 links",
-                  "MENU.DAT: 10 programs, 2 links"}},
+        {76,
+         0,
+         {"MENU2.DAT: 74 programs, 1 links", "MENU3.DAT: 2 programs, 1 links",
+          "MENU.DAT: 0 programs, 2 links"}},
+        {10,
+         80,
+         {"SECT.DAT: 74 programs, 1 links", "SECT2.DAT: 6 programs, 1 links",
+          "MENU.DAT: 10 programs, 2 links"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.top + c.section);
@@ -223,8 +227,8 @@ TEST(ScanSplit, SeventyFiveFitOneMenuAndMoreAreSplitWithLinksBack) {
             const scantest::Menu part = read_back(store, item.second.substr(9));
             ASSERT_FALSE(part.items.empty());
             EXPECT_LE(part.items.size(), 75u);
-            EXPECT_EQ(part.items.back(), (std::pair<std::string, std::string>{"<< Back",
-                                                                              "KORVANIX MENU.DAT"}));
+            EXPECT_EQ(part.items.back(),
+                      (std::pair<std::string, std::string>{"<< Back", "KORVANIX MENU.DAT"}));
             for (size_t i = 0; i + 1 < part.items.size(); ++i)
                 commands.insert(part.items[i].second);
         }
@@ -263,15 +267,18 @@ TEST(ScanSplit, TooBigACollectionIsRefusedClearly) {
 }
 
 TEST(ScanUpdate, KeepsEditedItemsAddsNewOnesDropsGoneOnes) {
-    kvx::MemoryFolders tree = tree_of({{"DOOM\\DOOM.EXE", 1, nullptr}, {"KEEN\\KEEN.EXE", 1, nullptr}});
+    kvx::MemoryFolders tree =
+        tree_of({{"DOOM\\DOOM.EXE", 1, nullptr}, {"KEEN\\KEEN.EXE", 1, nullptr}});
     kvx::MemoryStore store;
     ASSERT_EQ(scan(tree, store).result.status, 0);
     // The author renames Doom and adds an option; Keen goes from the disk.
     std::string& menu = store.files["MENU.DAT"];
     const std::string before = "Doom\r\nC:^CD \\GAMES\\DOOM^DOOM\r\n";
     ASSERT_NE(menu.find(before), std::string::npos) << menu;
-    menu.replace(menu.find(before), before.size(), "The Doom\r\nC:^CD \\GAMES\\DOOM^DOOM -nosound\r\n");
-    kvx::MemoryFolders later = tree_of({{"DOOM\\DOOM.EXE", 1, nullptr}, {"ZAP\\ZAP.EXE", 1, nullptr}});
+    menu.replace(menu.find(before), before.size(),
+                 "The Doom\r\nC:^CD \\GAMES\\DOOM^DOOM -nosound\r\n");
+    kvx::MemoryFolders later =
+        tree_of({{"DOOM\\DOOM.EXE", 1, nullptr}, {"ZAP\\ZAP.EXE", 1, nullptr}});
     kvx::ScanOptions options;
     options.update = true;
     const scantest::Scan s = scan(later, store, {"C:\\GAMES"}, options);
@@ -288,8 +295,8 @@ TEST(ScanUpdate, KeepsEditedItemsAddsNewOnesDropsGoneOnes) {
 }
 
 TEST(ScanTargets, AMenuTheScannerDidNotWriteIsKept) {
-    kvx::MemoryFolders tree = tree_of({{"DOOM\\DOOM.EXE", 1, nullptr},
-                                       {"SIERRA\\KQ1\\KQ1.EXE", 1, nullptr}});
+    kvx::MemoryFolders tree =
+        tree_of({{"DOOM\\DOOM.EXE", 1, nullptr}, {"SIERRA\\KQ1\\KQ1.EXE", 1, nullptr}});
     const std::string mine = "Main menu\r\nEditor\r\ncd \\edit^edit.exe\r\n";
     for (const char* foreign : {"MENU.DAT", "SIERRA.DAT"}) {
         kvx::MemoryStore store;
@@ -309,8 +316,8 @@ TEST(ScanTargets, AMenuTheScannerDidNotWriteIsKept) {
 }
 
 TEST(ScanTargets, AFailedWriteKeepsTheEarlierSet) {
-    kvx::MemoryFolders tree = tree_of({{"DOOM\\DOOM.EXE", 1, nullptr},
-                                       {"SIERRA\\KQ1\\KQ1.EXE", 1, nullptr}});
+    kvx::MemoryFolders tree =
+        tree_of({{"DOOM\\DOOM.EXE", 1, nullptr}, {"SIERRA\\KQ1\\KQ1.EXE", 1, nullptr}});
     kvx::MemoryStore store;
     ASSERT_EQ(scan(tree, store).result.status, 0);
     const auto before = store.files;

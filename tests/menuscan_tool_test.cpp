@@ -60,10 +60,14 @@ TEST(ScanOptions, BothSpellings) {
     using kvxscan::ScanRequest;
     using kvxscan::Spelling;
     const Case cases[] = {
-        {{"/out", "C:\\MENU", "/Depth", "2", "/ALL", "--update", "GAMES"}, Spelling::dos,
-         ScanRequest::scan, nullptr},
-        {{"--out", "menus", "--depth", "2", "--all", "--update", "games"}, Spelling::posix,
-         ScanRequest::scan, nullptr},
+        {{"/out", "C:\\MENU", "/Depth", "2", "/ALL", "--update", "GAMES"},
+         Spelling::dos,
+         ScanRequest::scan,
+         nullptr},
+        {{"--out", "menus", "--depth", "2", "--all", "--update", "games"},
+         Spelling::posix,
+         ScanRequest::scan,
+         nullptr},
         {{"/?"}, Spelling::dos, ScanRequest::help, nullptr},
         {{"-h"}, Spelling::posix, ScanRequest::help, nullptr},
         {{"/VERSION"}, Spelling::dos, ScanRequest::version, nullptr},
@@ -75,7 +79,10 @@ TEST(ScanOptions, BothSpellings) {
         {{"--name", "GAMES.MENU", "games"}, Spelling::posix, ScanRequest::bad, "8.3"},
         {{"--drive", "CC", "games"}, Spelling::posix, ScanRequest::bad, "L=HOSTDIR"},
         {{"games", "--title"}, Spelling::posix, ScanRequest::bad, "needs a value"},
-        {{"a", "b", "c", "d", "e", "f", "g", "h", "i"}, Spelling::posix, ScanRequest::bad, "more than 8"},
+        {{"a", "b", "c", "d", "e", "f", "g", "h", "i"},
+         Spelling::posix,
+         ScanRequest::bad,
+         "more than 8"},
     };
     for (const Case& c : cases) {
         kvxscan::ScanOptions o;
@@ -132,7 +139,8 @@ TEST_F(ScanTool, WritesCheckedMenusAndSaysWhat) {
 }
 
 TEST_F(ScanTool, DryRunShowsAndWritesNothing) {
-    const ToolRun r = scan_tool(args({"--dry-run", "--title", "Caf\xC3\xA9", drive.at("GAMES/SIERRA")}));
+    const ToolRun r =
+        scan_tool(args({"--dry-run", "--title", "Caf\xC3\xA9", drive.at("GAMES/SIERRA")}));
     EXPECT_EQ(r.status, 0) << r.out << r.err;
     EXPECT_NE(r.out.find("  Caf\xC3\xA9  \nKq1\nC:^CD \\GAMES\\SIERRA\\KQ1^SIERRA\n"),
               std::string::npos)

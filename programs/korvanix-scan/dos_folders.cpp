@@ -50,14 +50,16 @@ void refill(kvx::ByteSource& in) {
 } // namespace
 
 uint16_t DosFolders::list(const char* folder, kvx::FolderVisitor& visitor) {
-    if (level_ + 1 >= static_cast<int>(sizeof dtas / sizeof dtas[0])) return platform::dos_path_not_found;
+    if (level_ + 1 >= static_cast<int>(sizeof dtas / sizeof dtas[0]))
+        return platform::dos_path_not_found;
     uint8_t* dta = dtas[++level_];
     kvx::FixedString<90> pattern;
     pattern.assign(folder);
     if (pattern.len && pattern[pattern.len - 1] != '\\') pattern.push('\\');
     pattern.append("*.*");
     set_dta(dta);
-    Regs r{ax_of(platform::fn_find_first), 0, platform::attr_directory, near(pattern.c_str()), 0, 0};
+    Regs r{ax_of(platform::fn_find_first), 0, platform::attr_directory,
+           near(pattern.c_str()),          0, 0};
     uint16_t code = pattern.overflowed ? uint16_t(platform::dos_path_not_found) : int21(r);
     while (!code) {
         const char* name = reinterpret_cast<const char*>(dta + dta_name);
@@ -65,8 +67,8 @@ uint16_t DosFolders::list(const char* folder, kvx::FolderVisitor& visitor) {
             const uint32_t size = uint32_t(dta[dta_size]) | uint32_t(dta[dta_size + 1]) << 8 |
                                   uint32_t(dta[dta_size + 2]) << 16 |
                                   uint32_t(dta[dta_size + 3]) << 24;
-            visitor.entry(kvx::FolderEntry{name, (dta[dta_attribute] & platform::attr_directory) != 0,
-                                           size});
+            visitor.entry(
+                kvx::FolderEntry{name, (dta[dta_attribute] & platform::attr_directory) != 0, size});
         }
         set_dta(dta); // a subfolder listed meanwhile had its own
         Regs next{ax_of(platform::fn_find_next), 0, 0, 0, 0, 0};
@@ -74,7 +76,8 @@ uint16_t DosFolders::list(const char* folder, kvx::FolderVisitor& visitor) {
     }
     --level_;
     // An empty folder has no entry at all; DOS says so with either code.
-    return code == platform::dos_no_more_files || code == platform::dos_file_not_found ? uint16_t(0) : code;
+    return code == platform::dos_no_more_files || code == platform::dos_file_not_found ? uint16_t(0)
+                                                                                       : code;
 }
 
 uint16_t DosFolders::read_head(const char* path, uint8_t* buffer, uint16_t capacity,
@@ -164,7 +167,8 @@ bool DosStore::commit() {
         path_of(names_[i].c_str(), false, to);
         // DOS does not rename over a file: the old one goes first.
         const uint16_t gone = platform::delete_file(to.c_str());
-        if ((gone && gone != platform::dos_file_not_found) || rename_file(from.c_str(), to.c_str())) {
+        if ((gone && gone != platform::dos_file_not_found) ||
+            rename_file(from.c_str(), to.c_str())) {
             // The rest are removed; those in place are whole menus.
             for (unsigned j = i; j < count_; ++j) {
                 path_of(names_[j].c_str(), true, from);

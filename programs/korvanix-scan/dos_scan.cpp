@@ -179,7 +179,8 @@ void kvxscan_main() {
         absolute(options.folders[i], roots[i]);
         root_names[i] = roots[i].c_str();
         uint8_t attribute = 0;
-        if (roots[i].len > 3 && !platform::find_first(roots[i].c_str(), platform::attr_directory, attribute) &&
+        if (roots[i].len > 3 &&
+            !platform::find_first(roots[i].c_str(), platform::attr_directory, attribute) &&
             !(attribute & platform::attr_directory))
             stop("a file, not a folder", options.folders[i]);
     }
@@ -205,7 +206,9 @@ void kvxscan_main() {
     t.append(" programs, ");
     append_number(t, r.menus);
     t.append(r.menus == 1 ? " menu " : " menus ");
-    t.append(r.status == 2 ? "made, nothing written" : options.dry_run ? "shown, nothing written" : "written");
+    t.append(r.status == 2     ? "made, nothing written"
+             : options.dry_run ? "shown, nothing written"
+                               : "written");
     if (r.dropped) {
         t.append(", ");
         append_number(t, r.dropped);

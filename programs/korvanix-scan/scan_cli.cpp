@@ -150,10 +150,12 @@ int run_scan(int argc, const char* const* argv, std::FILE* out, std::FILE* err) 
     report.clear_progress();
     if (r.status == 2 && !store.failure().empty())
         std::fprintf(err, "korvanix-scan: %s\n", store.failure().c_str());
-    std::fprintf(out, "korvanix-scan: %lu folders, %lu programs, %u menu%s %s", 
+    std::fprintf(out, "korvanix-scan: %lu folders, %lu programs, %u menu%s %s",
                  static_cast<unsigned long>(r.folders), static_cast<unsigned long>(r.programs),
                  r.menus, r.menus == 1 ? "" : "s",
-                 r.status == 2 ? "made, nothing written" : o.dry_run ? "shown, nothing written" : "written");
+                 r.status == 2 ? "made, nothing written"
+                 : o.dry_run   ? "shown, nothing written"
+                               : "written");
     if (r.dropped) std::fprintf(out, ", %u item%s dropped", r.dropped, r.dropped == 1 ? "" : "s");
     if (r.warnings) std::fprintf(out, ", %u warning%s", r.warnings, r.warnings == 1 ? "" : "s");
     std::fputs("\n", out);

@@ -10,9 +10,12 @@ namespace {
 
 // "--name" on Linux as it is spelt; on DOS "/NAME" or "--NAME" in any case.
 bool is(const char* word, const char* option, Spelling spelling) {
-    if (spelling == Spelling::dos && word[0] == '/') ++word;
-    else if (word[0] == '-' && word[1] == '-') word += 2;
-    else return false;
+    if (spelling == Spelling::dos && word[0] == '/')
+        ++word;
+    else if (word[0] == '-' && word[1] == '-')
+        word += 2;
+    else
+        return false;
     for (; *option; ++word, ++option)
         if ((spelling == Spelling::dos ? kvx::ascii_upper(*word) : *word) !=
             (spelling == Spelling::dos ? kvx::ascii_upper(*option) : *option))
@@ -80,7 +83,8 @@ ScanRequest parse_scan_options(const char* const* words, unsigned count, Spellin
                 if (!number(value, o.depth) || o.depth > kvx::max_scan_depth)
                     return bad("--depth takes a number from 0 to 6", value);
             } else {
-                const bool letter = (kvx::ascii_upper(value[0]) >= 'A' && kvx::ascii_upper(value[0]) <= 'Z');
+                const bool letter =
+                    (kvx::ascii_upper(value[0]) >= 'A' && kvx::ascii_upper(value[0]) <= 'Z');
                 if (!letter || value[1] != '=' || !value[2])
                     return bad("--drive expects L=HOSTDIR", value);
                 if (o.drive_count == max_drives) return bad("too many --drive options", value);

@@ -42,7 +42,7 @@ class MemoryFolders : public FolderSource {
 class MemoryStore : public MenuStore {
   public:
     std::map<std::string, std::string> files; // by upper-case name
-    size_t room = static_cast<size_t>(-1);     // bytes the new files may take
+    size_t room = static_cast<size_t>(-1);    // bytes the new files may take
     bool read_only = false;
 
     uint16_t open_existing(const char* name, ByteSource& in) override;

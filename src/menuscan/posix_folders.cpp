@@ -156,9 +156,9 @@ uint16_t PosixFolders::list(const char* folder, FolderVisitor& visitor) {
             host_[child] = path; // the only file the scanner reads
         }
         const std::string shown = upper(name);
-        visitor.entry(FolderEntry{shown.c_str(), folder_entry,
-                                  static_cast<uint32_t>(st.st_size > 0xFFFFFFFF ? 0xFFFFFFFF
-                                                                                : st.st_size)});
+        visitor.entry(
+            FolderEntry{shown.c_str(), folder_entry,
+                        static_cast<uint32_t>(st.st_size > 0xFFFFFFFF ? 0xFFFFFFFF : st.st_size)});
     }
     return 0;
 }

@@ -53,7 +53,7 @@ struct MenuOutput {
 
 // The menu file: the marked title, then name and command lines, and a last
 // item that switches back to back_to when it is given.
-[[nodiscard]] bool write_menu(MenuOutput& out, const char* title, const ScanItem* items,
-                              unsigned n, const char* back_to);
+[[nodiscard]] bool write_menu(MenuOutput& out, const char* title, const ScanItem* items, unsigned n,
+                              const char* back_to);
 
 } // namespace kvx

@@ -77,8 +77,8 @@ int compare_names(const char* a, const char* b) {
 }
 
 bool is_word_byte(uint8_t c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-           c == '_' || c == '-' || c == '.' || c == '!' || c == '$' || c == '~';
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
+           c == '-' || c == '.' || c == '!' || c == '$' || c == '~';
 }
 
 // Program named as a word of the text: "DOOM" or "DOOM.EXE", any case.
@@ -99,7 +99,8 @@ bool named_in(const char* program, const uint8_t* text, unsigned length) {
         while (n > 0 && text[i + n - 1] == '.') // a sentence's full stop
             --n;
         const char* word = reinterpret_cast<const char*>(text + i);
-        if (same_ignoring_case(word, n, program, base) || same_ignoring_case(word, n, program, full))
+        if (same_ignoring_case(word, n, program, base) ||
+            same_ignoring_case(word, n, program, full))
             return true;
         i = j;
     }
@@ -110,11 +111,12 @@ bool named_in(const char* program, const uint8_t* text, unsigned length) {
 
 ProgramRole program_role(const char* name) {
     if (kind_rank(name) == 3) return ProgramRole::none;
-    static const char* const setup_prefixes[] = {"INSTAL", "SETUP", "UNINST", "CONFIG", "SETSOUND",
-                                                 "SETSND", "SNDSETUP", "SOUNDSET", nullptr};
+    static const char* const setup_prefixes[] = {"INSTAL",   "SETUP",    "UNINST",
+                                                 "CONFIG",   "SETSOUND", "SETSND",
+                                                 "SNDSETUP", "SOUNDSET", nullptr};
     static const char* const viewer_prefixes[] = {"README", "HELP", nullptr};
-    static const char* const viewers[] = {"READ", "READ_ME", "MANUAL", "VIEWER", "DOCS",
-                                          "INFO", "ORDER", nullptr};
+    static const char* const viewers[] = {"READ", "READ_ME", "MANUAL", "VIEWER",
+                                          "DOCS", "INFO",    "ORDER",  nullptr};
     const unsigned n = base_length(name);
     if (any_prefix(name, n, setup_prefixes)) return ProgramRole::setup;
     if (any_prefix(name, n, viewer_prefixes) || any_exact(name, n, viewers))

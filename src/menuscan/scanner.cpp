@@ -106,7 +106,8 @@ class Scanner : public FolderVisitor {
             return finish();
         }
         if (!store_.commit()) {
-            error(files[0].c_str(), "the menus could not be put in place; the earlier ones are kept");
+            error(files[0].c_str(),
+                  "the menus could not be put in place; the earlier ones are kept");
             return finish();
         }
         return finish();
@@ -266,7 +267,9 @@ class Scanner : public FolderVisitor {
 
     // ---- The set of menus ----
 
-    static unsigned parts_for(uint32_t n) { return static_cast<unsigned>((n + part_limit - 1) / part_limit); }
+    static unsigned parts_for(uint32_t n) {
+        return static_cast<unsigned>((n + part_limit - 1) / part_limit);
+    }
 
     bool plan() {
         bool large = false;
@@ -470,8 +473,8 @@ class Scanner : public FolderVisitor {
 
     bool write_file(unsigned file, const char* title, const char* back_to) {
         const char* name = files[file].c_str();
-        if (!store_.begin(name) || !write_menu(store_, title, buffer.items, buffer.count,
-                                               file ? back_to : nullptr) ||
+        if (!store_.begin(name) ||
+            !write_menu(store_, title, buffer.items, buffer.count, file ? back_to : nullptr) ||
             !store_.end()) {
             error(name, "cannot be written (disk full or read-only?); the earlier menus are kept");
             return false;
@@ -502,7 +505,8 @@ class Scanner : public FolderVisitor {
             main_title_.assign(n);
         }
         for (unsigned i = 0; i < section_count_; ++i)
-            if (!write_group(static_cast<int>(i), sections[i].parts, sections[i].first_file, nullptr))
+            if (!write_group(static_cast<int>(i), sections[i].parts, sections[i].first_file,
+                             nullptr))
                 return false;
         if (top_parts_ && !write_group(-1, top_parts_, first_range_, main_title_.c_str()))
             return false;
@@ -581,22 +585,22 @@ class Scanner : public FolderVisitor {
     void apply_update(ScanItem* items, unsigned n) {
         for (unsigned f = 0; f < old_count_; ++f) {
             if (!read_old(old_files[f])) continue;
-            each_old_item([&](int k, const ItemName& name, const CommandText& text,
-                              const ItemChoice& c) {
-                FixedString<80> folder, mine;
-                if (c.kind != ItemKind::launch || !command_folder(text.data, text.len, folder))
-                    return;
-                for (unsigned i = 0; i < n; ++i) {
-                    if (items[i].link ||
-                        !command_folder(items[i].command.data, items[i].command.len, mine) ||
-                        !mine.equals(folder.c_str()))
-                        continue;
-                    items[i].name.assign(name);
-                    items[i].command.assign(text);
-                    old_matched[f][k / 8] |= static_cast<uint8_t>(1u << (k % 8));
-                    return;
-                }
-            });
+            each_old_item(
+                [&](int k, const ItemName& name, const CommandText& text, const ItemChoice& c) {
+                    FixedString<80> folder, mine;
+                    if (c.kind != ItemKind::launch || !command_folder(text.data, text.len, folder))
+                        return;
+                    for (unsigned i = 0; i < n; ++i) {
+                        if (items[i].link ||
+                            !command_folder(items[i].command.data, items[i].command.len, mine) ||
+                            !mine.equals(folder.c_str()))
+                            continue;
+                        items[i].name.assign(name);
+                        items[i].command.assign(text);
+                        old_matched[f][k / 8] |= static_cast<uint8_t>(1u << (k % 8));
+                        return;
+                    }
+                });
         }
     }
 

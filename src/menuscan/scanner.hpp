@@ -60,7 +60,7 @@ struct ScanResult {
     unsigned dropped = 0; // items of the earlier menus left out by --update
 };
 
-[[nodiscard]] ScanResult scan_collection(FolderSource& source, MenuStore& store,
-                                         ScanReport& report, const ScanOptions& options);
+[[nodiscard]] ScanResult scan_collection(FolderSource& source, MenuStore& store, ScanReport& report,
+                                         const ScanOptions& options);
 
 } // namespace kvx
