@@ -267,27 +267,38 @@ TEST(ScanSplit, TooBigACollectionIsRefusedClearly) {
 }
 
 TEST(ScanUpdate, KeepsEditedItemsAddsNewOnesDropsGoneOnes) {
-    kvx::MemoryFolders tree =
-        tree_of({{"DOOM\\DOOM.EXE", 1, nullptr}, {"KEEN\\KEEN.EXE", 1, nullptr}});
+    kvx::MemoryFolders tree = tree_of({{"DOOM\\DOOM.EXE", 1, nullptr},
+                                       {"KEEN\\KEEN.EXE", 1, nullptr},
+                                       {"QUAKE\\QUAKE.EXE", 1, nullptr}});
     kvx::MemoryStore store;
     ASSERT_EQ(scan(tree, store).result.status, 0);
-    // The author renames Doom and adds an option; Keen goes from the disk.
+    // The author renames Doom and gives it an option with a comma (so the
+    // field is quoted), gives Quake a command too long to keep, and Keen
+    // goes from the disk.
     std::string& menu = store.files["MENU.DAT"];
-    const std::string before = "Doom\r\nC:^CD \\GAMES\\DOOM^DOOM\r\n";
-    ASSERT_NE(menu.find(before), std::string::npos) << menu;
-    menu.replace(menu.find(before), before.size(),
-                 "The Doom\r\nC:^CD \\GAMES\\DOOM^DOOM -nosound\r\n");
-    kvx::MemoryFolders later =
-        tree_of({{"DOOM\\DOOM.EXE", 1, nullptr}, {"ZAP\\ZAP.EXE", 1, nullptr}});
+    const auto edit = [&](const std::string& from, const std::string& to) {
+        ASSERT_NE(menu.find(from), std::string::npos) << menu;
+        menu.replace(menu.find(from), from.size(), to);
+    };
+    edit("Doom\r\nC:^CD \\GAMES\\DOOM^DOOM\r\n",
+         "The Doom\r\n\"C:^CD \\GAMES\\DOOM^DOOM -config a,b\"\r\n");
+    edit("Quake\r\nC:^CD \\GAMES\\QUAKE^QUAKE\r\n",
+         "Quake 1\r\nC:^CD \\GAMES\\QUAKE^QUAKE" + std::string(90, 'x') + "\r\n");
+    kvx::MemoryFolders later = tree_of({{"DOOM\\DOOM.EXE", 1, nullptr},
+                                        {"QUAKE\\QUAKE.EXE", 1, nullptr},
+                                        {"ZAP\\ZAP.EXE", 1, nullptr}});
     kvx::ScanOptions options;
     options.update = true;
     const scantest::Scan s = scan(later, store, {"C:\\GAMES"}, options);
     ASSERT_EQ(s.result.status, 0);
+    // Each item keeps the place its folder's own name gives it.
     EXPECT_EQ(read_back(store, "MENU.DAT").items,
-              (Items{{"The Doom", "C:^CD \\GAMES\\DOOM^DOOM -nosound"},
+              (Items{{"The Doom", "C:^CD \\GAMES\\DOOM^DOOM -config a,b"},
+                     {"Quake 1", "C:^CD \\GAMES\\QUAKE^QUAKE"},
                      {"Zap", "C:^CD \\GAMES\\ZAP^ZAP"}}));
     EXPECT_EQ(s.result.dropped, 1u);
     EXPECT_TRUE(s.found("MENU.DAT: note: item 2 \"Keen\" is dropped"));
+    EXPECT_TRUE(s.found("MENU.DAT: note: the command of item 3 is longer than 96"));
     expect_sound(store);
     // Without --update the scan starts afresh.
     ASSERT_EQ(scan(later, store).result.status, 0);

@@ -167,10 +167,11 @@ bool DosStore::commit() {
         path_of(names_[i].c_str(), false, to);
         // DOS does not rename over a file: the old one goes first.
         const uint16_t gone = platform::delete_file(to.c_str());
-        if ((gone && gone != platform::dos_file_not_found) ||
-            rename_file(from.c_str(), to.c_str())) {
-            // The rest are removed; those in place are whole menus.
-            for (unsigned j = i; j < count_; ++j) {
+        const bool kept = gone && gone != platform::dos_file_not_found;
+        if (kept || rename_file(from.c_str(), to.c_str())) {
+            // The menus not yet in place are removed, except one whose old
+            // file is gone already: its new one stays under its $$$ name.
+            for (unsigned j = kept ? i : i + 1; j < count_; ++j) {
                 path_of(names_[j].c_str(), true, from);
                 (void)platform::delete_file(from.c_str());
             }

@@ -23,7 +23,21 @@ bool put_line(MenuOutput& out, const char* s, unsigned n) {
     return put(out, s, n) && put(out, "\r\n", 2);
 }
 
+bool needs_quotes(const CommandText& c) {
+    if (c.len && c[0] == '"') return true;
+    for (unsigned i = 0; i < c.len; ++i)
+        if (c[i] == ',') return true;
+    return false;
+}
+
 } // namespace
+
+bool writable_command(const CommandText& command) {
+    if (!needs_quotes(command)) return true;
+    for (unsigned i = 0; i < command.len; ++i)
+        if (command[i] == '"') return false;
+    return true;
+}
 
 int compare_items(const ScanItem& a, const ScanItem& b) {
     const int byname = compare_text(a.name.data, a.name.len, b.name.data, b.name.len, true);
@@ -99,9 +113,15 @@ bool write_menu(MenuOutput& out, const char* title, const ScanItem* items, unsig
     line.truncate(title_mark + title_text_limit);
     line.append("  ");
     bool ok = put_line(out, line.data, line.len);
-    for (unsigned i = 0; ok && i < n; ++i)
+    for (unsigned i = 0; ok && i < n; ++i) {
+        const CommandText& c = items[i].command;
+        // A comma would end an unquoted field (an author's command may
+        // have one); the reader takes a quoted field up to its quote.
+        const bool quoted = needs_quotes(c);
         ok = put_line(out, items[i].name.data, items[i].name.len) &&
-             put_line(out, items[i].command.data, items[i].command.len);
+             (!quoted || put(out, "\"", 1)) && put(out, c.data, c.len) &&
+             put_line(out, "\"", quoted ? 1 : 0);
+    }
     if (ok && back_to) {
         line.assign("KORVANIX ");
         line.append(back_to);

@@ -51,6 +51,10 @@ struct MenuOutput {
     virtual bool write(const uint8_t* data, unsigned n) = 0;
 };
 
+// False for a command the menu file cannot hold: one that needs double
+// quotes (for a comma) and has a double quote of its own.
+[[nodiscard]] bool writable_command(const CommandText& command);
+
 // The menu file: the marked title, then name and command lines, and a last
 // item that switches back to back_to when it is given.
 [[nodiscard]] bool write_menu(MenuOutput& out, const char* title, const ScanItem* items, unsigned n,

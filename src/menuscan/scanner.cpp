@@ -107,7 +107,8 @@ class Scanner : public FolderVisitor {
         }
         if (!store_.commit()) {
             error(files[0].c_str(),
-                  "the menus could not be put in place; the earlier ones are kept");
+                  "the menus could not all be put in place (each menu is whole; a new one"
+                  " left under its $$$ name replaces one that is gone)");
             return finish();
         }
         return finish();
@@ -495,7 +496,8 @@ class Scanner : public FolderVisitor {
         if (title) {
             while (*title == ' ')
                 ++title;
-            main_title_.append(title);
+            for (; *title; ++title) // a control byte would upset the title line
+                if (static_cast<uint8_t>(*title) >= 32) main_title_.push(*title);
             while (main_title_.len && main_title_[main_title_.len - 1] == ' ')
                 main_title_.truncate(main_title_.len - 1);
         }
@@ -596,12 +598,24 @@ class Scanner : public FolderVisitor {
                             !mine.equals(folder.c_str()))
                             continue;
                         items[i].name.assign(name);
-                        items[i].command.assign(text);
+                        if (!text.overflowed && writable_command(text))
+                            items[i].command.assign(text);
+                        else
+                            note_command_kept(old_files[f], k);
                         old_matched[f][k / 8] |= static_cast<uint8_t>(1u << (k % 8));
                         return;
                     }
                 });
         }
+    }
+
+    __attribute__((noinline)) void note_command_kept(const char* file, int k) {
+        Text t;
+        t.append("the command of item ");
+        append_number(t, static_cast<uint32_t>(k));
+        t.append(" is longer than 96 characters or has both a comma and a double quote;"
+                 " its name is kept, the command is written as scanned");
+        report_.finding(Finding{file, 0, Severity::note, t.c_str()});
     }
 
     void report_dropped() {
