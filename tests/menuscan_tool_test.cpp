@@ -166,6 +166,7 @@ TEST_F(ScanTool, AForeignMenuIsKeptByteForByte) {
 
 TEST_F(ScanTool, BadInputGetsAClearMessage) {
     drive.write("GAMES/Long folder name/RUN.EXE", "x");
+    drive.write("GAMES/Doom/licence.html", "x"); // not missed: no warning
     drive.mkdir("GAMES/LOOP");
     ASSERT_EQ(symlink("..", drive.at("GAMES/LOOP/UP").c_str()), 0);
     struct Case {
@@ -186,8 +187,11 @@ TEST_F(ScanTool, BadInputGetsAClearMessage) {
         {args({"--bogus", drive.at("GAMES")}), 2, "--bogus: is not an option"},
         {args({"--dry-run", "--depth", "6", drive.at("GAMES")}), 1,
          "C:\\GAMES\\LOOP\\UP: warning: a link back to a folder above it; left out"},
-        {args({"--dry-run", drive.at("GAMES")}), 1,
-         "C:\\GAMES\\Long folder name: warning: not an 8.3 name: DOS cannot see it; left out"},
+        {args({"--dry-run", "--depth", "1", drive.at("GAMES")}), 1,
+         "C:\\GAMES\\Long folder name: warning: not an 8.3 name: DOS cannot see it; left out\n"},
+        // The link and the long name; the licence is no program.
+        {args({"--dry-run", "--depth", "1", drive.at("GAMES")}), 1,
+         "korvanix-scan: 5 folders, 2 programs, 1 menu shown, nothing written, 2 warnings\n"},
     };
     for (const Case& c : cases) {
         const ToolRun r = scan_tool(c.words);

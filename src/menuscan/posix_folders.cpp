@@ -132,7 +132,10 @@ uint16_t PosixFolders::list(const char* folder, FolderVisitor& visitor) {
         if ((st.st_mode == 0 || program || S_ISDIR(st.st_mode)) && ::stat(path.c_str(), &st) != 0)
             continue; // a dangling link
         if (!valid_dos_name(name.c_str(), static_cast<unsigned>(name.size()))) {
-            visitor.skipped((base + name).c_str(), "not an 8.3 name: DOS cannot see it; left out");
+            // Said of folders and programs; other files are not missed.
+            if (program || S_ISDIR(st.st_mode))
+                visitor.skipped((base + name).c_str(),
+                                "not an 8.3 name: DOS cannot see it; left out");
             continue;
         }
         const std::string child = base + upper(name);

@@ -184,8 +184,10 @@ class Scanner : public FolderVisitor {
     }
 
     void end_folder(Frame& f) {
-        const char* chosen = f.pick.choose(base_of(f.path.c_str()), nullptr, 0, o_.all);
         Frame* parent = level_ > 0 ? &frames[level_ - 1] : nullptr;
+        // A fill wants the items of one group only.
+        if (!counting_ && (parent ? parent->section : -1) != target_) return;
+        const char* chosen = f.pick.choose(base_of(f.path.c_str()), nullptr, 0, o_.all);
         if (counting_) {
             if (chosen) {
                 ++result_.programs;
@@ -203,8 +205,6 @@ class Scanner : public FolderVisitor {
             return;
         }
         if (!chosen) return;
-        const int group = parent ? parent->section : -1;
-        if (group != target_) return;
         ScanItem item;
         make_item(f, item);
         buffer.offer(item);
