@@ -106,9 +106,8 @@ class Scanner : public FolderVisitor {
             return finish();
         }
         if (!store_.commit()) {
-            error(files[0].c_str(),
-                  "the menus could not all be put in place (each menu is whole; a new one"
-                  " left under its $$$ name replaces one that is gone)");
+            error(files[0].c_str(), "the menus could not all be put in place: each file is whole,"
+                                    " but some may still be the earlier ones");
             return finish();
         }
         return finish();
