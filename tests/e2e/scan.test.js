@@ -70,6 +70,7 @@ function batch(redirect) {
     "if errorlevel 1 echo 1 > R\\UPDATE.EL",
     `kvxscan /out C:\\KEEP C:\\GAMES${out("KEEP.OUT")}`,
     "if errorlevel 2 echo 2 > R\\KEEP.EL",
+    `kvxscan /dry-run /title "My games" /name SIERRA.DAT C:\\GAMES\\SIERRA${out("DRY.OUT")}`,
     "echo done > R\\DONE.TXT",
   ].join("\r\n") + "\r\n";
 }
@@ -109,7 +110,12 @@ for (const emulator of dos.EMULATOR_NAMES) {
       if (redirect) {
         assert.match(Buffer.from(await machine.readFile("R/KEEP.OUT")).toString("latin1"),
           /MENU\.DAT: error: was not written by the scanner/);
+        // A quoted title, and the menus shown, not written.
+        const dry = Buffer.from(await machine.readFile("R/DRY.OUT")).toString("latin1");
+        assert.match(dry, /--- SIERRA\.DAT\r\n {2}My games {2}\r\nKq1\r\nC:\^CD \\GAMES\\SIERRA\\KQ1\^SIERRA\r\n/);
+        assert.match(dry, /1 menu shown, nothing written/);
       }
+      assert.equal(await machine.findFile("SIERRA.DAT"), null, `${emulator}: /DRY-RUN writes nothing`);
     } finally {
       await machine.exit();
     }
