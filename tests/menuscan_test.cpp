@@ -197,17 +197,29 @@ TEST(ScanSplit, SeventyFiveFitOneMenuAndMoreAreSplitWithLinksBack) {
     struct Case {
         unsigned top, section;
         std::vector<std::string> menus; // files and their programs/links, in writing order
+        unsigned lists;                 // folders listed
     };
     const Case cases[] = {
-        {75, 0, {"MENU.DAT: 75 programs, 0 links"}},
+        // Counted, then filled: every folder listed twice.
+        {75, 0, {"MENU.DAT: 75 programs, 0 links"}, 2 * 76},
+        // However many menus the top is split into, it is walked twice: the
+        // menus after the first are filled from the scratch file.
         {76,
          0,
          {"MENU2.DAT: 74 programs, 1 links", "MENU3.DAT: 2 programs, 1 links",
-          "MENU.DAT: 0 programs, 2 links"}},
+          "MENU.DAT: 0 programs, 2 links"},
+         2 * 77},
+        {200,
+         0,
+         {"MENU2.DAT: 74 programs, 1 links", "MENU3.DAT: 74 programs, 1 links",
+          "MENU4.DAT: 52 programs, 1 links", "MENU.DAT: 0 programs, 3 links"},
+         2 * 201},
+        // Each menu of a section lists the section again.
         {10,
          80,
          {"SECT.DAT: 74 programs, 1 links", "SECT2.DAT: 6 programs, 1 links",
-          "MENU.DAT: 10 programs, 2 links"}},
+          "MENU.DAT: 10 programs, 2 links"},
+         92 + 2 * 81 + 92},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.top + c.section);
@@ -216,6 +228,8 @@ TEST(ScanSplit, SeventyFiveFitOneMenuAndMoreAreSplitWithLinksBack) {
         const scantest::Scan s = scan(tree, store);
         ASSERT_EQ(s.result.status, 0) << (s.findings.empty() ? "" : s.findings[0]);
         EXPECT_EQ(s.menus, c.menus);
+        EXPECT_EQ(tree.lists, c.lists);
+        EXPECT_EQ(store.scratch_bytes != 0, c.top > 75);
         // Every program once, each part linked from MENU.DAT and back.
         std::multiset<std::string> commands;
         const scantest::Menu main = read_back(store, "MENU.DAT");
@@ -344,6 +358,16 @@ TEST(ScanTargets, AFailedWriteKeepsTheEarlierSet) {
         EXPECT_TRUE(s.found("error: cannot be written")) << read_only;
         EXPECT_EQ(store.files, before);
     }
+    // A first menu split in three needs the scratch file, which the full
+    // disk has no room for either.
+    kvx::MemoryFolders big = numbered(200, 0);
+    store.read_only = false;
+    store.room = 1000;
+    const scantest::Scan s = scan(big, store);
+    EXPECT_EQ(s.result.status, 2);
+    EXPECT_TRUE(s.found("MENU2.DAT: error: cannot be written: there is no room for the scanner's"
+                        " scratch file"));
+    EXPECT_EQ(store.files, before);
 }
 
 TEST(ScanWalk, UnreadableFoldersAreReported) {

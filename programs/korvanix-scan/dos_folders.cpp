@@ -14,7 +14,7 @@ using platform::dos::Regs;
 
 // The find-first/find-next transfer area: attribute, size, name.
 constexpr unsigned dta_bytes = 43, dta_attribute = 0x15, dta_size = 0x1A, dta_name = 0x1E;
-uint8_t dtas[kvx::max_scan_depth + 2][dta_bytes];
+uint8_t dtas[kvx::max_scan_depth + 1][dta_bytes]; // the folder named and six below
 
 void set_dta(uint8_t* dta) {
     Regs r{ax_of(platform::fn_set_dta), 0, 0, near(dta), 0, 0};
@@ -37,7 +37,7 @@ uint16_t rename_file(const char* from, const char* to) {
     return failed ? ax : 0;
 }
 
-uint8_t block[256];
+uint8_t block[128];
 
 void refill(kvx::ByteSource& in) {
     const uint16_t handle = *static_cast<const uint16_t*>(in.context);
@@ -139,7 +139,10 @@ bool DosStore::begin(const char* name) {
         (void)platform::write_file(platform::standard_output, name, static_cast<uint16_t>(n), done);
         return write(reinterpret_cast<const uint8_t*>("\r\n"), 2);
     }
-    names_[count_].assign(name);
+    unsigned n = 0;
+    for (; name[n] && n < 12; ++n)
+        names_[count_][n] = name[n];
+    names_[count_][n] = 0;
     Path p;
     path_of(name, true, p);
     if (platform::create_file(p.c_str(), handle_)) return false;
@@ -163,8 +166,8 @@ bool DosStore::end() {
 bool DosStore::commit() {
     for (unsigned i = 0; i < count_; ++i) {
         Path from, to;
-        path_of(names_[i].c_str(), true, from);
-        path_of(names_[i].c_str(), false, to);
+        path_of(names_[i], true, from);
+        path_of(names_[i], false, to);
         // DOS does not rename over a file: the old one goes first.
         const uint16_t gone = platform::delete_file(to.c_str());
         const bool kept = gone && gone != platform::dos_file_not_found;
@@ -172,7 +175,7 @@ bool DosStore::commit() {
             // The menus not yet in place are removed, except one whose old
             // file is gone already: its new one stays under its $$$ name.
             for (unsigned j = kept ? i : i + 1; j < count_; ++j) {
-                path_of(names_[j].c_str(), true, from);
+                path_of(names_[j], true, from);
                 (void)platform::delete_file(from.c_str());
             }
             count_ = 0;
@@ -183,12 +186,43 @@ bool DosStore::commit() {
     return true;
 }
 
+// "$KVXSCAN.TMP" in the output directory: DOS memory holds one menu.
+bool DosStore::scratch_begin() {
+    Path p;
+    path_of("$KVXSCAN.TMP", false, p);
+    scratch_open_ = platform::create_file(p.c_str(), scratch_) == 0;
+    return scratch_open_;
+}
+
+bool DosStore::scratch_write(const uint8_t* data, unsigned n) {
+    uint16_t done = 0;
+    return platform::write_file(scratch_, data, static_cast<uint16_t>(n), done) == 0 && done == n;
+}
+
+bool DosStore::scratch_rewind() {
+    return platform::seek_file(scratch_, 0) == 0;
+}
+
+unsigned DosStore::scratch_read(uint8_t* data, unsigned n) {
+    uint16_t done = 0;
+    return platform::read_file(scratch_, data, static_cast<uint16_t>(n), done) ? 0u : done;
+}
+
+void DosStore::scratch_end() {
+    if (!scratch_open_) return;
+    (void)platform::close_file(scratch_); // removed next: nothing to keep
+    scratch_open_ = false;
+    Path p;
+    path_of("$KVXSCAN.TMP", false, p);
+    (void)platform::delete_file(p.c_str()); // a stray scratch file at worst
+}
+
 void DosStore::discard() {
     if (writing_) (void)platform::close_file(handle_);
     writing_ = false;
     for (unsigned i = 0; i < count_; ++i) {
         Path p;
-        path_of(names_[i].c_str(), true, p);
+        path_of(names_[i], true, p);
         (void)platform::delete_file(p.c_str()); // a stray temporary file at worst
     }
     count_ = 0;

@@ -31,12 +31,19 @@ class DosStore : public kvx::MenuStore {
     bool end() override;
     bool commit() override;
     void discard() override;
+    bool scratch_begin() override;
+    bool scratch_write(const uint8_t* data, unsigned n) override;
+    bool scratch_rewind() override;
+    unsigned scratch_read(uint8_t* data, unsigned n) override;
+    void scratch_end() override;
 
   private:
+    uint16_t scratch_ = 0;
+    bool scratch_open_ = false;
     using Path = kvx::FixedString<100>;
     void path_of(const char* name, bool temporary, Path& out) const;
     kvx::FixedString<80> directory_;
-    kvx::FixedString<12> names_[kvx::max_items + 1];
+    char names_[kvx::max_items + 1][13];
     unsigned count_ = 0;
     uint16_t handle_ = 0;
     bool reading_ = false;

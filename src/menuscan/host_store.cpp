@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -120,6 +121,13 @@ bool HostStore::commit() {
     }
     done_.clear();
     return true;
+}
+
+unsigned HostStore::scratch_read(uint8_t* data, unsigned n) {
+    const size_t k = std::min<size_t>(n, scratch_.size() - scratch_at_);
+    std::memcpy(data, scratch_.data() + scratch_at_, k);
+    scratch_at_ += k;
+    return static_cast<unsigned>(k);
 }
 
 void HostStore::discard() {

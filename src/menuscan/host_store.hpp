@@ -26,6 +26,21 @@ class HostStore : public MenuStore {
     bool end() override;
     bool commit() override;
     void discard() override;
+    // The scratch is held in memory: Linux has it to spare.
+    bool scratch_begin() override {
+        scratch_.clear();
+        return true;
+    }
+    bool scratch_write(const uint8_t* data, unsigned n) override {
+        scratch_.insert(scratch_.end(), data, data + n);
+        return true;
+    }
+    bool scratch_rewind() override {
+        scratch_at_ = 0;
+        return true;
+    }
+    unsigned scratch_read(uint8_t* data, unsigned n) override;
+    void scratch_end() override { scratch_.clear(); }
     // What failed, for the message after a refused write.
     const std::string& failure() const { return failure_; }
 
@@ -40,6 +55,8 @@ class HostStore : public MenuStore {
     std::string temp_, final_;
     std::vector<std::pair<std::string, std::string>> done_; // temp, final
     std::string failure_;
+    std::vector<uint8_t> scratch_;
+    size_t scratch_at_ = 0;
 };
 
 } // namespace kvx

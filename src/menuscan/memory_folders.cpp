@@ -1,5 +1,6 @@
 #include "menuscan/memory_folders.hpp"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/dos_numbers.hpp"
@@ -101,6 +102,31 @@ bool MemoryStore::write(const uint8_t* data, unsigned n) {
 
 bool MemoryStore::end() {
     return true;
+}
+
+bool MemoryStore::scratch_begin() {
+    scratch_.clear();
+    return !read_only;
+}
+
+bool MemoryStore::scratch_write(const uint8_t* data, unsigned n) {
+    if (used_ + n > room) return false; // the scratch file takes room too
+    used_ += n;
+    scratch_.append(reinterpret_cast<const char*>(data), n);
+    if (scratch_.size() > scratch_bytes) scratch_bytes = scratch_.size();
+    return true;
+}
+
+bool MemoryStore::scratch_rewind() {
+    scratch_at_ = 0;
+    return true;
+}
+
+unsigned MemoryStore::scratch_read(uint8_t* data, unsigned n) {
+    const size_t k = std::min<size_t>(n, scratch_.size() - scratch_at_);
+    std::memcpy(data, scratch_.data() + scratch_at_, k);
+    scratch_at_ += k;
+    return static_cast<unsigned>(k);
 }
 
 bool MemoryStore::commit() {

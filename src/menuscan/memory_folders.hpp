@@ -52,8 +52,16 @@ class MemoryStore : public MenuStore {
     bool end() override;
     bool commit() override;
     void discard() override { pending_.clear(); }
+    bool scratch_begin() override;
+    bool scratch_write(const uint8_t* data, unsigned n) override;
+    bool scratch_rewind() override;
+    unsigned scratch_read(uint8_t* data, unsigned n) override;
+    void scratch_end() override { scratch_.clear(); }
+    size_t scratch_bytes = 0; // the largest the scratch file grew, for the tests
 
   private:
+    std::string scratch_;
+    size_t scratch_at_ = 0;
     std::map<std::string, std::string> pending_;
     std::string current_;
     std::string reading_;

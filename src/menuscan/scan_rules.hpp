@@ -40,10 +40,11 @@ class ProgramPick {
     unsigned programs() const { return programs_; }
 
   private:
-    struct Program {
+    // Packed: KVXSCAN.COM keeps one list a level.
+    struct __attribute__((packed)) Program {
         char name[13];
-        uint32_t size;
         ProgramRole role;
+        uint32_t size;
     };
     bool better(const Program& a, const Program& b) const;
     Program list_[capacity];

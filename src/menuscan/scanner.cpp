@@ -19,7 +19,7 @@ using FileName = FixedString<12>;
 using Text = FixedString<300>;
 // A menu that links back holds 74 programs and the item back.
 constexpr unsigned part_limit = max_items - 1;
-constexpr uint16_t diz_bytes = 256; // the first line and a few words
+constexpr uint16_t diz_bytes = 128; // the first line and a few words
 constexpr unsigned max_files = max_items + 1;
 
 struct Frame {
@@ -40,7 +40,7 @@ struct Section {
     uint8_t parts;
     uint8_t first_file;
 };
-constexpr unsigned section_path_bytes = 2048;
+constexpr unsigned section_path_bytes = 1536;
 
 // A switch item of the first menu: to a part of a section (group) or of
 // the top, with the first letters of its first and last names.
@@ -206,7 +206,11 @@ class Scanner : public FolderVisitor {
         if (!chosen) return;
         ScanItem item;
         make_item(f, item);
-        buffer.offer(item);
+        if (!spilling_)
+            buffer.offer(item);
+        else if (!spill_failed_ && !(spill_failed_ = !store_.scratch_write(
+                                         reinterpret_cast<const uint8_t*>(&item), sizeof item)))
+            ++spilled_;
     }
 
     // The first bytes of the FILE_ID.DIZ of folder path, or 0.
@@ -398,12 +402,35 @@ class Scanner : public FolderVisitor {
             folder_name(path, read_diz(path), section);
             title = section.c_str();
         }
+        // The top's programs are gathered once into the scratch file.
+        const bool spill = group < 0 && parts > 1;
+        if (spill) {
+            spilling_ = true;
+            spilled_ = 0;
+            spill_failed_ = !store_.scratch_begin();
+            fill(group);
+            spilling_ = false;
+            if (spill_failed_) {
+                store_.scratch_end();
+                error(files[first_file].c_str(),
+                      "cannot be written: there is no room for the"
+                      " scanner's scratch file; the earlier menus are kept");
+                return false;
+            }
+        }
         ScanItem boundary;
         ItemName previous;
         unsigned repeats = 0;
         for (unsigned p = 0; p < parts; ++p) {
             buffer.reset(part_limit, p ? &boundary : nullptr);
-            fill(group);
+            if (spill && !refill_from_scratch()) {
+                store_.scratch_end();
+                error(files[first_file + p].c_str(),
+                      "cannot be written: the scanner's scratch file"
+                      " cannot be read back; the earlier menus are kept");
+                return false;
+            }
+            if (!spill) fill(group);
             if (buffer.count) boundary = buffer.items[buffer.count - 1];
             FixedString<5> range;
             range_label(range);
@@ -416,13 +443,17 @@ class Scanner : public FolderVisitor {
                 menu_title.push(' ');
                 menu_title.append(range);
             }
-            if (!write_file(first_file + p, menu_title.c_str(), files[0].c_str())) return false;
+            if (!write_file(first_file + p, menu_title.c_str(), files[0].c_str())) {
+                if (spill) store_.scratch_end();
+                return false;
+            }
             Link& l = links[link_count_++];
             l.group = static_cast<int8_t>(group);
             l.file = static_cast<uint8_t>(first_file + p);
             l.first = range.len ? range[0] : 0;
             l.last = range.len ? range[range.len - 1] : 0;
         }
+        if (spill) store_.scratch_end();
         return true;
     }
 
@@ -446,6 +477,16 @@ class Scanner : public FolderVisitor {
             name.push('-');
             name.push(l.last);
         }
+    }
+
+    bool refill_from_scratch() {
+        ScanItem item;
+        if (!store_.scratch_rewind()) return false;
+        uint32_t n = 0;
+        for (; store_.scratch_read(reinterpret_cast<uint8_t*>(&item), sizeof item) == sizeof item;
+             ++n)
+            buffer.offer(item);
+        return n == spilled_;
     }
 
     void fill(int group) {
@@ -642,6 +683,9 @@ class Scanner : public FolderVisitor {
     ScanResult result_;
     bool failed_ = false;
     bool counting_ = true;
+    bool spilling_ = false;
+    bool spill_failed_ = false;
+    uint32_t spilled_ = 0;
     unsigned depth_ = 3;
     int level_ = -1;
     int target_ = -1;

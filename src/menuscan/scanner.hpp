@@ -40,6 +40,16 @@ struct MenuStore : MenuOutput {
     // Replaces the old files by the new ones; false leaves the old ones.
     virtual bool commit() = 0;
     virtual void discard() = 0;
+    // A scratch file of the scanner's own, for a first menu too big for one
+    // menu: the programs written once, then read from the start once for
+    // each menu they are split into, so that the tree is walked twice, not
+    // once a menu. scratch_read gives the bytes read, 0 at the end;
+    // scratch_end removes it.
+    virtual bool scratch_begin() = 0;
+    virtual bool scratch_write(const uint8_t* data, unsigned n) = 0;
+    virtual bool scratch_rewind() = 0;
+    virtual unsigned scratch_read(uint8_t* data, unsigned n) = 0;
+    virtual void scratch_end() = 0;
 };
 
 struct ScanReport {

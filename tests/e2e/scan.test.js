@@ -33,8 +33,9 @@ function collection() {
   return files;
 }
 
-// korvanix-scan's menus for the tree, by file name.
-function hostMenus(files) {
+// korvanix-scan's menus for the tree (or its folder below GAMES), by
+// file name.
+function hostMenus(files, folder = "GAMES") {
   const root = fs.mkdtempSync(path.join(os.tmpdir(), "kvx-scan-e2e-"));
   try {
     for (const [name, contents] of Object.entries(files)) {
@@ -43,7 +44,7 @@ function hostMenus(files) {
     }
     fs.mkdirSync(path.join(root, "OUT"));
     execFileSync(builtFile("korvanix-scan", "korvanix-scan"), [
-      "--drive", `C=${root}`, "--out", path.join(root, "OUT"), path.join(root, "GAMES"),
+      "--drive", `C=${root}`, "--out", path.join(root, "OUT"), path.join(root, folder),
     ]);
     const menus = {};
     for (const f of fs.readdirSync(path.join(root, "OUT"))) menus[f] = fs.readFileSync(path.join(root, "OUT", f));
@@ -68,6 +69,9 @@ function batch(redirect) {
     "if errorlevel 1 echo 1 > R\\CHECK.EL",
     `kvxscan --update /OUT C:\\OUT C:\\GAMES${out("UPDATE.OUT")}`,
     "if errorlevel 1 echo 1 > R\\UPDATE.EL",
+    // 80 programs in the first menu: split through the scratch file.
+    `kvxscan /out C:\\SPLIT C:\\GAMES\\ARCADE${out("SPLIT.OUT")}`,
+    "if errorlevel 1 echo 1 > R\\SPLIT.EL",
     `kvxscan /out C:\\KEEP C:\\GAMES${out("KEEP.OUT")}`,
     "if errorlevel 2 echo 2 > R\\KEEP.EL",
     `kvxscan /dry-run /title "My games" /name SIERRA.DAT C:\\GAMES\\SIERRA${out("DRY.OUT")}`,
@@ -76,6 +80,7 @@ function batch(redirect) {
 }
 
 const expected = hostMenus(collection());
+const split = hostMenus(collection(), "GAMES/ARCADE");
 
 for (const emulator of dos.EMULATOR_NAMES) {
   test(`KVXSCAN.COM in ${emulator} writes korvanix-scan's menus`, async () => {
@@ -87,6 +92,7 @@ for (const emulator of dos.EMULATOR_NAMES) {
       "SCANALL.BAT": batch(redirect),
       "R/KEEP.TXT": "",
       "OUT/KEEP.TXT": "",
+      "SPLIT/KEEP.TXT": "",
       "KEEP/MENU.DAT": FOREIGN,
     };
     const machine = await dos.startMachine({ emulator, files, autoexec: ["mount c .", "c:", "SCANALL.BAT"] });
@@ -104,6 +110,12 @@ for (const emulator of dos.EMULATOR_NAMES) {
       for (const [name, bytes] of Object.entries(expected)) {
         assert.deepEqual(Buffer.from(await machine.readFile(`OUT/${name}`)), bytes, `${emulator}: ${name}`);
       }
+      assert.ok(!(await said("R/SPLIT.EL")), `${emulator}: the split first menu is written`);
+      assert.deepEqual(Object.keys(split).sort(), ["MENU.DAT", "MENU2.DAT", "MENU3.DAT"]);
+      for (const [name, bytes] of Object.entries(split)) {
+        assert.deepEqual(Buffer.from(await machine.readFile(`SPLIT/${name}`)), bytes, `${emulator}: split ${name}`);
+      }
+      assert.equal(await machine.findFile("SPLIT/$KVXSCAN.TMP"), null, `${emulator}: the scratch file is removed`);
       const report = redirect ? Buffer.from(await machine.readFile("R/SCAN.OUT")).toString("latin1") : console;
       assert.match(report, /MENU\.DAT: \d+ items: \d+ programs, \d+ switch items?\r\n/);
       assert.match(report, /korvanix-scan: \d+ folders, 85 programs, \d+ menus written/);
