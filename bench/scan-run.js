@@ -29,17 +29,22 @@ function parseArgs(argv) {
   return o;
 }
 
-// Three levels below GAMES: 6 groups (sections) of 40 program folders,
-// each with its program, an installer, a FILE_ID.DIZ and a save folder.
+// 240 program folders, each with its program, an installer, a FILE_ID.DIZ
+// and a save folder: below GAMES in 6 groups (sections) of 40, three
+// levels deep; below FLAT all side by side, so that the first menu is
+// split in four.
 function tree() {
   const files = {};
+  const game = (dir, p, g) => {
+    files[`${dir}/GAME.EXE`] = Buffer.alloc(100 + p, 1);
+    files[`${dir}/SETUP.EXE`] = 'x';
+    files[`${dir}/FILE_ID.DIZ`] = `Game ${p} of group ${g}\r\n`;
+    files[`${dir}/SAVE/SLOT1.SAV`] = 'x';
+  };
   for (let g = 0; g < 6; g++) {
     for (let p = 0; p < 40; p++) {
-      const dir = `GAMES/G${g}/P${String(p).padStart(3, '0')}`;
-      files[`${dir}/GAME.EXE`] = Buffer.alloc(100 + p, 1);
-      files[`${dir}/SETUP.EXE`] = 'x';
-      files[`${dir}/FILE_ID.DIZ`] = `Game ${p} of group ${g}\r\n`;
-      files[`${dir}/SAVE/SLOT1.SAV`] = 'x';
+      game(`GAMES/G${g}/P${String(p).padStart(3, '0')}`, p, g);
+      game(`FLAT/G${g}P${String(p).padStart(3, '0')}`, p, g);
     }
   }
   return files;
@@ -48,7 +53,9 @@ function tree() {
 async function main() {
   const o = parseArgs(process.argv.slice(2));
   const files = tree();
-  const folders = new Set(Object.keys(files).map((f) => path.dirname(f))).size + 7;
+  const folders = (top) =>
+    new Set(Object.keys(files).filter((f) => f.startsWith(`${top}/`)).map((f) => path.dirname(f))).size +
+    (top === 'GAMES' ? 7 : 1);
   const repeat = (line) => Array(o.runs).fill(line);
   // DOSBox-X aborts on a redirected standard output (tests/e2e/check.test.js).
   const quiet = o.emulator === 'dosbox' ? ' > NUL' : '';
@@ -61,6 +68,10 @@ async function main() {
     'ticks > R\\T2.TXT',
     ...repeat(`kvxscan /version${quiet}`),
     'ticks > R\\T3.TXT',
+    ...repeat('walk C:\\FLAT'),
+    'ticks > R\\T4.TXT',
+    ...repeat(`kvxscan /out C:\\OUT2 C:\\FLAT${quiet}`),
+    'ticks > R\\T5.TXT',
     'echo done > R\\DONE.TXT',
   ].join('\r\n') + '\r\n';
   const machine = await dos.startMachine({
@@ -73,6 +84,7 @@ async function main() {
       'RUN.BAT': batch,
       'R/KEEP.TXT': '',
       'OUT/KEEP.TXT': '',
+      'OUT2/KEEP.TXT': '',
     },
     autoexec: ['mount c .', 'c:', 'RUN.BAT'],
     cycles: `fixed ${o.cycles}`,
@@ -82,7 +94,8 @@ async function main() {
   try {
     await machine.waitForFile('R/DONE.TXT', 1200000);
     const read = async (n) => Number(Buffer.from(await machine.readFile(`R/T${n}.TXT`)).toString('latin1').trim());
-    ticks = [await read(0), await read(1), await read(2), await read(3)];
+    ticks = [0, 1, 2, 3, 4, 5];
+    for (const n of ticks) ticks[n] = await read(n);
     if (!(await machine.findFile('OUT/MENU.DAT'))) throw new Error('KVXSCAN wrote no OUT/MENU.DAT');
   } finally {
     await machine.exit();
@@ -90,15 +103,19 @@ async function main() {
   const walk = ticks[1] - ticks[0];
   const scan = ticks[2] - ticks[1];
   const start = ticks[3] - ticks[2];
+  const flatWalk = ticks[4] - ticks[3];
+  const flatScan = ticks[5] - ticks[4];
   const ms = (t) => ((t * 54.925) / o.runs).toFixed(1);
+  const row = (name, t) => `${name.padEnd(34)}${String(t).padStart(5)}  ${ms(t).padStart(7)}\n`;
   const text =
-    `${o.emulator}, [cpu] core=normal cycles=fixed ${o.cycles}, ${folders} folders (240 programs), ` +
-    `${o.runs} runs each\n\n` +
-    'case                         ticks   ms/run\n' +
-    `bare find-first/next walk    ${String(walk).padStart(5)}  ${ms(walk).padStart(7)}\n` +
-    `KVXSCAN, menus written       ${String(scan).padStart(5)}  ${ms(scan).padStart(7)}\n` +
-    `KVXSCAN /VERSION (start, end)${String(start).padStart(5)}  ${ms(start).padStart(7)}\n` +
-    `ratio ${(scan / walk).toFixed(2)}x (target 2.00x)\n`;
+    `${o.emulator}, [cpu] core=normal cycles=fixed ${o.cycles}, ${o.runs} runs each\n\n` +
+    `case                              ticks   ms/run\n` +
+    row(`GAMES (${folders('GAMES')} folders): bare walk`, walk) +
+    row('GAMES: KVXSCAN, 7 menus', scan) +
+    row(`FLAT (${folders('FLAT')} folders): bare walk`, flatWalk) +
+    row('FLAT: KVXSCAN, 5 menus', flatScan) +
+    row('KVXSCAN /VERSION (start, end)', start) +
+    `ratio GAMES ${(scan / walk).toFixed(2)}x, FLAT ${(flatScan / flatWalk).toFixed(2)}x (target 2.00x)\n`;
   process.stdout.write(text);
   if (o.out) fs.writeFileSync(o.out, text);
 }
