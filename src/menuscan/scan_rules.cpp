@@ -64,8 +64,7 @@ int kind_rank(const char* name) {
 }
 
 // The order in which DOS tries a name typed without its extension.
-int dos_precedence(const char* name) {
-    const int rank = kind_rank(name);
+int dos_precedence(int rank) {
     return rank == 1 ? 0 : rank == 0 ? 1 : rank;
 }
 
@@ -109,14 +108,27 @@ bool named_in(const char* program, const uint8_t* text, unsigned length) {
 
 } // namespace
 
+// The names the rules skip, as the start of a name or the whole name
+// before its extension.
+constexpr const char* setup_prefixes[] = {"INSTAL", "SETUP",    "UNINST",   "CONFIG", "SETSOUND",
+                                          "SETSND", "SNDSETUP", "SOUNDSET", nullptr};
+constexpr const char* viewer_prefixes[] = {"README", "HELP", nullptr};
+constexpr const char* viewers[] = {"READ", "READ_ME", "MANUAL", "VIEWER",
+                                   "DOCS", "INFO",    "ORDER",  nullptr};
+
+// The first letters of all of them, one bit a letter: most program names
+// start with none, and need no comparing at all.
+constexpr uint32_t first_letters(const char* const* list, uint32_t mask = 0) {
+    return *list ? first_letters(list + 1, mask | 1u << ((*list)[0] - 'A')) : mask;
+}
+constexpr uint32_t listed_first_letters =
+    first_letters(setup_prefixes) | first_letters(viewer_prefixes) | first_letters(viewers);
+
 ProgramRole program_role(const char* name) {
     if (kind_rank(name) == 3) return ProgramRole::none;
-    static const char* const setup_prefixes[] = {"INSTAL",   "SETUP",    "UNINST",
-                                                 "CONFIG",   "SETSOUND", "SETSND",
-                                                 "SNDSETUP", "SOUNDSET", nullptr};
-    static const char* const viewer_prefixes[] = {"README", "HELP", nullptr};
-    static const char* const viewers[] = {"READ", "READ_ME", "MANUAL", "VIEWER",
-                                          "DOCS", "INFO",    "ORDER",  nullptr};
+    const char first = ascii_upper(name[0]);
+    if (first < 'A' || first > 'Z' || !(listed_first_letters >> (first - 'A') & 1))
+        return ProgramRole::normal;
     const unsigned n = base_length(name);
     if (any_prefix(name, n, setup_prefixes)) return ProgramRole::setup;
     if (any_prefix(name, n, viewer_prefixes) || any_exact(name, n, viewers))
@@ -138,10 +150,11 @@ void ProgramPick::offer(const char* name, uint32_t size) {
     p.name[i] = 0;
     p.size = size;
     p.role = role;
+    p.rank = static_cast<uint8_t>(kind_rank(name));
 }
 
 bool ProgramPick::better(const Program& a, const Program& b) const {
-    const int ka = kind_rank(a.name), kb = kind_rank(b.name);
+    const int ka = a.rank, kb = b.rank;
     if (ka != kb) return ka < kb;
     if (a.size != b.size) return a.size > b.size;
     return compare_names(a.name, b.name) < 0;
@@ -161,7 +174,7 @@ const char* ProgramPick::choose(const char* folder, const uint8_t* diz, unsigned
         if (!fallback || better(p, *fallback)) fallback = &p;
         if (p.role != ProgramRole::normal) continue;
         if (same_ignoring_case(p.name, base_length(p.name), folder, folder_length) &&
-            (!named || dos_precedence(p.name) < dos_precedence(named->name)))
+            (!named || dos_precedence(p.rank) < dos_precedence(named->rank)))
             named = &p;
         if (diz_length && named_in(p.name, diz, diz_length) && (!in_diz || better(p, *in_diz)))
             in_diz = &p;

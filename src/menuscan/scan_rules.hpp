@@ -44,6 +44,7 @@ class ProgramPick {
     struct __attribute__((packed)) Program {
         char name[13];
         ProgramRole role;
+        uint8_t rank; // .EXE 0, .COM 1, .BAT 2
         uint32_t size;
     };
     bool better(const Program& a, const Program& b) const;
