@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "gfxtext/gfxtext.hpp"
 #include "menuscan_support.hpp"
+#include "menuscreen/menu_screen.hpp"
 
 namespace {
 
@@ -116,6 +118,33 @@ TEST(ScanPick, OneItemPerFolder) {
         EXPECT_EQ(read_back(store, "MENU.DAT").items, c.expected);
         expect_sound(store);
     }
+}
+
+// The mark of a menu the scanner wrote, two blanks each side of the title,
+// draws nothing: the program centres the title with them.
+TEST(ScanMark, TitleBlanksDrawTheSameScreen) {
+    std::vector<std::vector<uint8_t>> screens;
+    for (const char* title : {"Games", "  Games  ", "  Sierra On-Line  "}) {
+        menutest::Drive drive;
+        kvx::g = kvx::ProgramState{};
+        sim::reset(drive.config());
+        kvx::set_graphics_mode();
+        kvx::getfont();
+        menutest::load_menu(menutest::menu_text(4, title));
+        kvx::build_menu_screen();
+        std::vector<uint8_t> planes;
+        for (int p = 0; p < 4; ++p)
+            planes.insert(planes.end(), sim::plane(p), sim::plane(p) + 38400);
+        screens.push_back(planes);
+        kvx::g.command_pool_bytes = 0;
+    }
+    EXPECT_TRUE(screens[0] == screens[1]);
+    EXPECT_FALSE(screens[0] == screens[2]); // the comparison sees a title
+    const std::string marked = "  Games  ";
+    EXPECT_TRUE(kvx::has_scan_mark(marked.data(), static_cast<unsigned>(marked.size())));
+    for (const char* plain : {"Games", " Games ", "   Games  ", "  Games", "    "})
+        EXPECT_FALSE(kvx::has_scan_mark(plain, static_cast<unsigned>(std::string(plain).size())))
+            << plain;
 }
 
 TEST(ScanPick, NoProgramsWritesNothing) {
