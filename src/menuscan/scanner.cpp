@@ -612,7 +612,7 @@ class Scanner : public FolderVisitor {
         each_old_item([&](int, const ItemName&, const CommandText& text, const ItemChoice& c) {
             if (c.kind != ItemKind::menu_switch || old_count_ == max_files) return;
             FileName target;
-            for (unsigned i = c.target - 0; i < text.len && text[i] != ' '; ++i)
+            for (unsigned i = c.target; i < text.len && text[i] != ' '; ++i)
                 target.push(upper_case(text[i]));
             if (target.overflowed || !valid_dos_name(target.c_str(), target.len)) return;
             add_old(target.c_str());
