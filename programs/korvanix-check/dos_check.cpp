@@ -181,6 +181,9 @@ void kvxcheck_main() {
         menu = resolved.c_str();
     }
     const char* fix = options.fix;
+    // OUT spelt as the menu was typed names the menu too when typed in its
+    // directory: handed on as the menu itself, which /FIX refuses.
+    if (fix && equal_ignoring_case(options.menu, fix)) fix = menu;
 
     // Switch targets are looked up beside the start file, as the program
     // looks them up in its menu directory.
