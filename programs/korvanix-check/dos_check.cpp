@@ -43,6 +43,8 @@ void print(const char* text) {
 const char usage[] = "Usage: KVXCHECK [/STRICT] [/FIX OUT] MENUFILE | /? | /VERSION\r\n"
                      "Checks a menu file, and the menus its switch items reach, the way the\r\n"
                      "program reads them. /FIX OUT writes a copy the program reads as meant.\r\n"
+                     "A MENUFILE without a directory is read from MenuDir, else from\r\n"
+                     "KVXCHECK's own directory, as KORVANIX reads it.\r\n"
                      "Errorlevel: 0 no errors, 1 errors (or warnings with /STRICT),\r\n"
                      "2 bad usage or a menu file that cannot be read.";
 

@@ -247,9 +247,26 @@ for (const emulator of dos.EMULATOR_NAMES) {
       }
     }
 
-    async function textRows(what) {
-      await waitForText('', what); // any text screen
-      return readTextScreen(await machine.screenshot(), font);
+    // The text screen's rows once ready(rows) holds: a file the batch
+    // writes can appear before the frame shows the last output.
+    async function textRows(ready, what) {
+      let rows = null;
+      try {
+        await machine.waitFor(
+          async () => {
+            const shot = await machine.screenshot();
+            if (shot.height !== 400) return false;
+            rows = readTextScreen(shot, font);
+            return ready(rows);
+          },
+          30000,
+          what,
+        );
+      } catch (err) {
+        err.message += `; text ${JSON.stringify(rows)}`;
+        throw err;
+      }
+      return rows;
     }
 
     async function type(word) {
@@ -319,14 +336,14 @@ for (const emulator of dos.EMULATOR_NAMES) {
       await type('root');
       await machine.waitForFile('ROOT.TXT', 30000);
       assert.equal(text(await machine.readFile('ROOT.TXT')), 'accepted\r\n');
-      const rows = await textRows('the checker\'s output');
-      assert.ok(rows.some((r) => r.startsWith('C:\\MENU\\MENU.DAT: ')), `the summary names C:\\MENU\\MENU.DAT: ${JSON.stringify(rows)}`);
+      await textRows((rows) => rows.some((r) => r.startsWith('C:\\MENU\\MENU.DAT: ')), 'a summary naming C:\\MENU\\MENU.DAT');
     });
 
     step('a long finding is wrapped at blanks within 80 columns, and reads as on Linux', async () => {
       await type('long');
       await machine.waitForFile('LONG.TXT', 30000);
-      const rows = (await textRows('the long finding')).filter((r) => r !== '');
+      const summary = /^C:\\MENU\\LONG\.DAT: /;
+      const rows = (await textRows((r) => r.some((row) => summary.test(row)), 'the summary of LONG.DAT')).filter((r) => r !== '');
       const first = rows.findIndex((r) => r.startsWith('C:\\MENU\\LONG.DAT:3: warning:'));
       assert.ok(first >= 0, JSON.stringify(rows));
       const lines = [];
@@ -355,9 +372,8 @@ for (const emulator of dos.EMULATOR_NAMES) {
     step('/VERSION of both programs prints the version of the Linux tools', async () => {
       await type('versions');
       await machine.waitForFile('VER.TXT', 30000);
-      const rows = await textRows('the versions');
+      const rows = await textRows((r) => r.includes(`Korvanix ${version()}`), `"Korvanix ${version()}"`);
       assert.ok(rows.includes(`KVXCHECK ${version()}`), JSON.stringify(rows));
-      assert.ok(rows.includes(`Korvanix ${version()}`), JSON.stringify(rows));
     });
   });
 }
