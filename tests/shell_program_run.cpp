@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -93,6 +94,27 @@ TEST_F(ProgramRun, LongErrorReportWrapsAtBlanks) {
     EXPECT_NE(lines[0].find("its lines end with LF alone"), std::string::npos) << lines[0];
     EXPECT_NE(std::find(r.text_rows.begin(), r.text_rows.end(), "  C:\\MENU\\LFMENU.DAT"),
               r.text_rows.end());
+}
+
+// The FreeDOS arrangement the manual gives for a BIN on a drive nobody
+// writes: the menus and the program's own files in a data directory on
+// the start drive, found through MenuDir and the start directory.
+TEST_F(ProgramRun, ProgramOnAnotherDriveWritesInTheStartDirectory) {
+    simtest::TempDir bin_drive;
+    bin_drive.mkdir("FDOS/BIN");
+    drive.write("KORVANIX/MENU.DAT", one_item_menu);
+    sim::Config config = drive.config();
+    config.drives['D'] = bin_drive.root().string();
+    config.program = "D:\\FDOS\\BIN\\KORVANIX.COM";
+    config.directory = "\\KORVANIX";
+    config.env = {{"MenuDir", "C:\\KORVANIX"}, {"KORVANIX", "C:\\KORVANIX"}};
+    config.command_tail = " /SKIP.TITLE";
+    config.input = {wait(3), esc()};
+    const sim::Result r = run_program(config);
+    EXPECT_EQ(r.end, sim::Result::quit) << sim::describe(r);
+    EXPECT_EQ(drive.read_dos("KORVANIX\\LASTDIR.DAT"), "C:\\KORVANIX\r\n");
+    EXPECT_EQ(r.cwd.at('C'), "C:\\KORVANIX");
+    EXPECT_TRUE(std::filesystem::is_empty(bin_drive.at("FDOS/BIN"))) << "nothing written to D:";
 }
 
 TEST_F(ProgramRun, NoWriteDirIsExactCase) {
