@@ -4,9 +4,11 @@
 
 #include "gfxtext/gfxtext.hpp"
 #include "menucheck/menu_check.hpp"
+#include "menucheck/menu_fix.hpp"
 #include "menucheck/report_text.hpp"
 #include "menufile/menu_file.hpp"
 #include "menuscreen/menu_screen.hpp"
+#include "menuscreen/movement.hpp"
 #include "mouse/mouse.hpp"
 #include "palette/palette.hpp"
 #include "platform/dos_numbers.hpp"
@@ -15,6 +17,7 @@
 #include "platform/process.hpp"
 #include "platform/video.hpp"
 #include "shell/errors.hpp"
+#include "shell/item_kind.hpp"
 #include "shell/main_flow.hpp"
 #include "shell/program_state.hpp"
 #include "title/title.hpp"
@@ -61,6 +64,22 @@ class DiskHost : public kvx::CheckHost {
     int start_items = 0;
     std::string first_error; // the first error found in the start file
 };
+
+// Whether the last draw left a menu on screen for moves and choices.
+bool menu_shown = false;
+
+struct VectorOutput : kvx::FixOutput {
+    std::vector<uint8_t>& out;
+    explicit VectorOutput(std::vector<uint8_t>& o) : out(o) {}
+    bool write(const uint8_t* data, unsigned n) override {
+        out.insert(out.end(), data, data + n);
+        return true;
+    }
+};
+
+int32_t selected_item() {
+    return (g.vert - 1) * kvx::grid_columns + g.horz;
+}
 
 // A program start: a fresh machine and the program's state as it is when
 // the program is loaded.
@@ -118,6 +137,7 @@ int32_t check_menu(const std::string& name, bool strict, std::string& json) {
 
 int32_t draw_menu(const std::string& name, int32_t item, std::string& message) {
     message.clear();
+    menu_shown = false;
     if (!mem::font_loaded()) {
         message = "no font: give the 8 x 16 font first";
         return no_font;
@@ -163,6 +183,7 @@ int32_t draw_menu(const std::string& name, int32_t item, std::string& message) {
     kvx::title_step();
     kvx::build_menu_screen();
     select_item(item);
+    menu_shown = true;
     return 0;
 }
 
@@ -173,6 +194,72 @@ bool frame_rgba(uint8_t* out) {
     for (uint32_t i = 3; i < frame_bytes; i += 4)
         out[i] = 255;
     return true;
+}
+
+int32_t fix_menu(const std::string& name, std::vector<uint8_t>& fixed, std::string& json,
+                 std::string& message) {
+    fixed.clear();
+    json.clear();
+    message.clear();
+    const mem::File* f = mem::find_file(name.c_str());
+    if (!f) {
+        message = "cannot open the menu file " + name;
+        return kvx::error_from_dos(platform::dos_file_not_found);
+    }
+    DiskHost host;
+    kvx::CheckCounts counts;
+    VectorOutput out(fixed);
+    kvx::ByteSource in = kvx::memory_source(f->bytes.data(), f->bytes.size());
+    // Writing into memory cannot fail.
+    (void)kvx::fix_menu(in, out, host, f->name.c_str(), counts);
+    json = kvx::report_json(host.findings, host.menus, kvx::check_status(counts, false));
+    return 0;
+}
+
+int32_t press_arrow(int32_t arrow) {
+    if (!menu_shown) return no_menu;
+    static const uint8_t scan[] = {0, 0x48, 0x50, 0x4D, 0x4B};
+    kvx::KeyString ky;
+    if (arrow >= arrow_up && arrow <= arrow_left) {
+        ky.push(0);
+        ky.push(char(scan[arrow]));
+    }
+    kvx::move_selection(ky, g.horz, g.vert);
+    kvx::move_highlight();
+    return selected_item();
+}
+
+int32_t click(int32_t x, int32_t y, bool& chosen) {
+    chosen = false;
+    if (!menu_shown) return no_menu;
+    int16_t column = 0, row = 0;
+    if (x >= 0 && x < 640 && y >= 0 && y < 480 &&
+        kvx::hit_test(int16_t(x), int16_t(y), column, row)) {
+        chosen = column == g.horz && row == g.vert;
+        g.horz = column;
+        g.vert = row;
+        kvx::move_highlight();
+    }
+    return selected_item();
+}
+
+int32_t choose(int32_t item, std::string& target) {
+    target.clear();
+    if (!menu_shown) return no_menu;
+    if (item == 0) item = selected_item();
+    if (item < 1 || item > g.totalgames) return no_such_item;
+    unsigned length = 0;
+    const kvx::TextRef c = kvx::command_field((item - 1) % kvx::grid_columns + 1,
+                                              (item - 1) / kvx::grid_columns + 1, length);
+    const kvx::ItemChoice choice = kvx::classify_item(c, length);
+    if (choice.kind == kvx::ItemKind::heading) return choice_heading;
+    const unsigned from = choice.kind == kvx::ItemKind::menu_switch ? choice.target : 0;
+    for (unsigned i = from; i < length; ++i)
+        target.push_back(c[i]);
+    while (!target.empty() && target.back() == ' ')
+        target.pop_back();
+    target = kvx::to_utf8(target.c_str());
+    return choice.kind == kvx::ItemKind::menu_switch ? choice_switch : choice_launch;
 }
 
 } // namespace studio
