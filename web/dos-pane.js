@@ -151,6 +151,9 @@ class DosPane {
     }
     for (const f of menuFiles) initFs.push({ path: `MENU/${f.name}`, contents: new Uint8Array(f.bytes) });
     initFs.push({ path: 'WORK/KORVANIX.BAT', contents: new TextEncoder().encode(START_BATCH) });
+    // There from the start: reading a missing file makes js-dos report an
+    // error of its own.
+    initFs.push({ path: ENDED_FILE, contents: new Uint8Array(0) });
     this.holder.replaceChildren();
     Dos(this.holder, {
       dosboxConf: DOS_CONF(startName),
@@ -178,7 +181,8 @@ class DosPane {
       try {
         count = new TextDecoder().decode(await this.ci.fsReadFile(ENDED_FILE)).split('ended').length - 1;
       } catch (err) {
-        // Not there yet: the menu has not ended.
+        this.setStatus(`The DOS drive cannot be read: ${err.message}`);
+        return;
       }
       if (count > this.endedSeen) {
         this.endedSeen = count;

@@ -7,6 +7,10 @@
 
 /* global loadStudioCore, makeZip, MenuPane, DosPane, toDosText, fromDosText */
 
+// In a function of its own: js-dos, loaded later, declares short global
+// names of its own.
+(() => {
+
 const STORE_KEY = 'korvanix.studio.set';
 // The largest file the studio opens: a full menu of 75 items with long
 // command fields is under 20 KB, and the program's command pool is 64 KB.
@@ -17,18 +21,18 @@ const LIVE_LIMIT = 32 * 1024;
 // The core's codes (programs/korvanix-studio/studio.hpp).
 const NO_SUCH_ITEM = -3;
 
-const $ = (id) => document.getElementById(id);
+const byId = (id) => document.getElementById(id);
 const korvanix = { ci: null, studio: null, errors: [] };
 window.korvanix = korvanix;
 
 const ui = {
-  tabs: $('tabs'),
-  panes: $('panes'),
-  findings: $('findings'),
-  editorNotes: $('editor-notes'),
-  switches: $('switches'),
-  preview: $('preview'),
-  previewNotes: $('preview-notes'),
+  tabs: byId('tabs'),
+  panes: byId('panes'),
+  findings: byId('findings'),
+  editorNotes: byId('editor-notes'),
+  switches: byId('switches'),
+  preview: byId('preview'),
+  previewNotes: byId('preview-notes'),
 };
 const context = ui.preview.getContext('2d');
 
@@ -499,7 +503,7 @@ function scanFolder(entries) {
   };
 }
 
-const drop = $('drop');
+const drop = byId('drop');
 drop.addEventListener('dragover', (e) => {
   e.preventDefault();
   drop.classList.add('over');
@@ -526,12 +530,12 @@ drop.addEventListener('drop', async (e) => {
 
 // ---- the toolbar ----------------------------------------------------------
 
-$('open-files').addEventListener('change', async (e) => {
+byId('open-files').addEventListener('change', async (e) => {
   await openFromComputer(e.target.files);
   e.target.value = '';
 });
 
-$('new-file').addEventListener('click', () => {
+byId('new-file').addEventListener('click', () => {
   let n = 1;
   while (findFile(`MENU${n}.DAT`)) n++;
   const file = addFile(`MENU${n}.DAT`, toDosText(`Menu ${n}\nFirst item\necho hello\n`).bytes);
@@ -541,7 +545,7 @@ $('new-file').addEventListener('click', () => {
   file.pane.goToLine(1);
 });
 
-$('fix').addEventListener('click', () => {
+byId('fix').addEventListener('click', () => {
   const file = state.active;
   if (!file) return;
   const result = state.core.fix(file.name);
@@ -573,13 +577,13 @@ $('fix').addEventListener('click', () => {
     ' Undo (Ctrl+Z) in the editor takes it back.');
 });
 
-$('download-file').addEventListener('click', () => {
+byId('download-file').addEventListener('click', () => {
   if (state.active) download(state.active.name, state.active.bytes, 'application/octet-stream');
 });
-$('download-zip').addEventListener('click', () => download('MENUS.ZIP', zipOfSet(), 'application/zip'));
+byId('download-zip').addEventListener('click', () => download('MENUS.ZIP', zipOfSet(), 'application/zip'));
 
 let dos = null;
-$('run-dos').addEventListener('click', async () => {
+byId('run-dos').addEventListener('click', async () => {
   if (!state.files.length) return;
   if (dos.needsReload()) {
     if (!saveNow()) {
@@ -614,11 +618,11 @@ async function demoSet() {
 
 (async () => {
   performance.mark('kvx-start');
-  dos = new DosPane($('dos'), {
-    status: $('dos-status'),
-    again: $('dos-again'),
-    againButton: $('start-again'),
-    keyRow: $('dos-keys'),
+  dos = new DosPane(byId('dos'), {
+    status: byId('dos-status'),
+    again: byId('dos-again'),
+    againButton: byId('start-again'),
+    keyRow: byId('dos-keys'),
     onCi: (ci) => {
       korvanix.ci = ci;
     },
@@ -645,4 +649,5 @@ async function demoSet() {
     zip: () => zipOfSet(),
   };
   if (DosPane.pendingRun()) runDos();
+})();
 })();
