@@ -46,6 +46,12 @@ class MenuPane {
     this.element.append(this.gutter, code);
 
     this.lineCount = 0;
+    // When the key that changes the text went down, for the benchmark's
+    // key-to-screen time.
+    this.keyAt = 0;
+    this.textarea.addEventListener('keydown', (e) => {
+      this.keyAt = e.timeStamp;
+    });
     this.textarea.addEventListener('input', () => onInput(this));
     this.textarea.addEventListener('scroll', () => this.followScroll());
     this.renderGutter();

@@ -196,6 +196,10 @@ function update(file) {
   refresh();
   performance.mark('kvx-update-end');
   performance.measure('kvx-update', 'kvx-update-start', 'kvx-update-end');
+  if (file.pane.keyAt) {
+    performance.measure('kvx-key-to-update', { start: file.pane.keyAt, end: 'kvx-update-end' });
+    file.pane.keyAt = 0;
+  }
   save();
 }
 
@@ -609,11 +613,9 @@ function runDos() {
 
 async function demoSet() {
   const list = await (await fetch('drive.json')).json();
-  const files = {};
-  for (const path of list.filter((p) => /^MENU\/[^/]*\.DAT$/i.test(p))) {
-    files[path.slice(5)] = new Uint8Array(await (await fetch(`drive/${path}`)).arrayBuffer());
-  }
-  return files;
+  const paths = list.filter((p) => /^MENU\/[^/]*\.DAT$/i.test(p));
+  const bytes = await Promise.all(paths.map(async (p) => new Uint8Array(await (await fetch(`drive/${p}`)).arrayBuffer())));
+  return Object.fromEntries(paths.map((p, i) => [p.slice(5), bytes[i]]));
 }
 
 (async () => {
@@ -627,6 +629,9 @@ async function demoSet() {
       korvanix.ci = ci;
     },
   });
+  const stored = restore();
+  // Fetched while the core loads; the demo's menus only for a first visit.
+  const demo = stored ? null : demoSet();
   try {
     state.core = await loadStudioCore('korvanix.wasm', 'font.bin');
   } catch (err) {
@@ -634,8 +639,13 @@ async function demoSet() {
     note(ui.previewNotes, `The studio's core could not be loaded: ${err.message}`, 'error');
     return;
   }
-  const stored = restore();
-  openSet(stored ? stored.files : await demoSet());
+  try {
+    openSet(stored ? stored.files : await demo);
+  } catch (err) {
+    korvanix.errors.push(String(err));
+    note(ui.editorNotes, `The demo menus could not be loaded: ${err.message}`, 'error');
+    openSet({});
+  }
   if (stored && stored.active && findFile(stored.active)) activate(findFile(stored.active));
   performance.mark('kvx-first-preview');
   // From navigation on, as a visitor waits for it.

@@ -14,7 +14,9 @@
 #include "platform/dos_numbers.hpp"
 #include "platform/graphics.hpp"
 #include "platform/mem/machine.hpp"
+#include "platform/planar.hpp"
 #include "platform/process.hpp"
+#include "platform/vga.hpp"
 #include "platform/video.hpp"
 #include "shell/errors.hpp"
 #include "shell/item_kind.hpp"
@@ -190,9 +192,22 @@ int32_t draw_menu(const std::string& name, int32_t item, std::string& message) {
 bool frame_rgba(uint8_t* out) {
     const mem::Machine& m = mem::machine();
     if (m.mode != platform::mode_graphics) return false;
-    platform::planar::screen_rgb(m.planes, m.palette, m.dac, out, 4);
-    for (uint32_t i = 3; i < frame_bytes; i += 4)
-        out[i] = 255;
+    // The sixteen colours once, then the eight pixels of each byte of the
+    // planes: the page asks for a frame after every key.
+    uint8_t rgba[16][4];
+    for (uint8_t c = 0; c < 16; ++c) {
+        platform::planar::colour_rgb(m.palette, m.dac, c, rgba[c]);
+        rgba[c][3] = 255;
+    }
+    for (uint32_t i = 0; i < platform::plane_bytes; ++i) {
+        const unsigned p0 = m.planes[0][i], p1 = m.planes[1][i], p2 = m.planes[2][i],
+                       p3 = m.planes[3][i];
+        for (int bit = 7; bit >= 0; --bit, out += 4) {
+            const unsigned c = (p0 >> bit & 1) | (p1 >> bit & 1) << 1 | (p2 >> bit & 1) << 2 |
+                               (p3 >> bit & 1) << 3;
+            __builtin_memcpy(out, rgba[c], 4);
+        }
+    }
     return true;
 }
 
