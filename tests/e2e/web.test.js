@@ -474,6 +474,31 @@ describe('the studio page in headless Chromium', { concurrency: 1 }, () => {
     }
   });
 
+  check('the README\'s picture of the studio holds korvanix-sim\'s screen of its set', async () => {
+    const { pictureSet, pictureKeys } = require('../../web/screenshot.js');
+    const keys = { ArrowRight: 'right', ArrowLeft: 'left', ArrowUp: 'up', ArrowDown: 'down' };
+    const set = Object.fromEntries(Object.entries(pictureSet).map(([n, t]) => [n, dosText(t)]));
+    const expected = simPreview(dir, set, [], pictureKeys.map((k) => keys[k]));
+    const picture = decodePng(fs.readFileSync(path.join(__dirname, '..', '..', 'doc', 'studio.png')));
+    const channels = picture.rgba.length / (picture.width * picture.height);
+    const pixel = (x, y) => {
+      const at = (y * picture.width + x) * channels;
+      return (picture.rgba[at] << 16) | (picture.rgba[at + 1] << 8) | picture.rgba[at + 2];
+    };
+    const want = (x, y) => (expected[(y * WIDTH + x) * 4] << 16) | (expected[(y * WIDTH + x) * 4 + 1] << 8) | expected[(y * WIDTH + x) * 4 + 2];
+    const matchesAt = (ox, oy) => {
+      for (let y = 0; y < HEIGHT; y++) for (let x = 0; x < WIDTH; x++) if (pixel(ox + x, oy + y) !== want(x, y)) return false;
+      return true;
+    };
+    let found = null;
+    for (let oy = 0; oy + HEIGHT <= picture.height && !found; oy++) {
+      for (let ox = 0; ox + WIDTH <= picture.width && !found; ox++) {
+        if (pixel(ox, oy) === want(0, 0) && pixel(ox + WIDTH - 1, oy) === want(WIDTH - 1, 0) && matchesAt(ox, oy)) found = [ox, oy];
+      }
+    }
+    assert.ok(found, 'doc/studio.png does not hold the menu screen of its set: run node web/screenshot.js');
+  });
+
   check('every request stayed on the page origin, and the console has no errors', async () => {
     const foreign = requested.filter((u) => !u.startsWith(site.url) && !u.startsWith('blob:') && !u.startsWith('data:'));
     assert.deepEqual(foreign, []);
