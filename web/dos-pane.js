@@ -74,7 +74,12 @@ class DosPane {
       });
     }
     holder.addEventListener('focusin', () => this.showFocus());
-    holder.addEventListener('focusout', () => this.showFocus());
+    holder.addEventListener('focusout', (e) => {
+      // A key held as the focus leaves (Shift of a Shift+Tab) would stay
+      // down in DOS: js-dos lets all keys go when the window loses the focus.
+      if (!holder.contains(e.relatedTarget)) window.dispatchEvent(new Event('blur'));
+      this.showFocus();
+    });
     holder.addEventListener('pointerdown', () => holder.focus());
     for (const button of keyRow.querySelectorAll('button[data-key]')) {
       button.addEventListener('click', () => this.press(DOS_KEYS[button.dataset.key]));
