@@ -203,11 +203,18 @@ function update(file) {
   save();
 }
 
-// Findings and preview of the set as it is in the core.
+// Findings and preview of the set as it is in the core. A failure of the
+// core is shown, not thrown: the editors keep working and keep the text.
 function refresh() {
-  state.findings = checkSet();
-  showFindings();
-  drawPreview();
+  try {
+    state.findings = checkSet();
+    showFindings();
+    drawPreview();
+  } catch (err) {
+    korvanix.errors.push(String(err));
+    note(ui.previewNotes, `The studio's core failed on this set (${err.message}); your text is kept. ` +
+      'Download it, and reload the page to start the core again.', 'error');
+  }
 }
 
 // The checker on every file of the set: from the start file first (its

@@ -206,6 +206,9 @@ describe('the studio page in headless Chromium', { concurrency: 1 }, () => {
     const expected = checkSet(bytes, 'MENU.DAT').findings;
     assert.ok(expected.length >= 3, 'the fixture has findings');
     assert.deepEqual(await studio('findings'), expected);
+    // The program would stop on it: the preview says so instead of a screen.
+    assert.equal(await frame(), null);
+    assert.match(await notes('preview-notes'), /^The program stops on this menu with error 62: MENU\.DAT:8: error: /);
 
     // Each finding is marked at its line with its message.
     const marks = await page.$$eval('.pane:not([hidden]) .mark', (list) =>
@@ -418,6 +421,15 @@ describe('the studio page in headless Chromium', { concurrency: 1 }, () => {
     assert.deepEqual([result.status, result.findings], [0, []]);
     assert.match(set['READ.ME'].toString('latin1'), /menu directory[^]*KORVANIX\.COM/);
     assert.ok(!/[^\r]\n/.test(set['READ.ME'].toString('latin1')), 'READ.ME has CR LF line ends');
+  });
+
+  check('the release archive is offered from the page\'s folder', async () => {
+    const served = await page.evaluate(async () => {
+      const response = await fetch(document.getElementById('download').href);
+      return response.ok ? Array.from(new Uint8Array(await response.arrayBuffer())) : null;
+    });
+    assert.ok(served, 'KORVANIX.ZIP is not served next to the page');
+    assert.ok(Buffer.from(served).equals(fs.readFileSync(path.join(buildDir, 'release', 'KORVANIX.ZIP'))));
   });
 
   check('at 390 x 844 nothing scrolls sideways, the preview fits the width, the editor is above it', async () => {
