@@ -63,12 +63,14 @@ function startFile() {
 
 // ---- the set --------------------------------------------------------------
 
+function tooLarge(name, size) {
+  return size <= MAX_FILE_BYTES ? '' : `${name} is ${size.toLocaleString('en')} bytes; the studio opens menu files ` +
+    `of up to ${MAX_FILE_BYTES / 1024} KB (a full menu of 75 items is a few KB).`;
+}
+
 // Why bytes cannot be a menu file of the set, or '' when they can.
 function refusal(name, bytes) {
-  if (bytes.length > MAX_FILE_BYTES) {
-    return `${name} is ${bytes.length.toLocaleString('en')} bytes; the studio opens menu files of up to ` +
-      `${MAX_FILE_BYTES / 1024} KB (a full menu of 75 items is a few KB).`;
-  }
+  if (tooLarge(name, bytes.length)) return tooLarge(name, bytes.length);
   const nul = bytes.indexOf(0);
   if (nul >= 0) return `${name} is not a text file (a zero byte at offset ${nul}): it is not opened.`;
   return '';
@@ -467,8 +469,9 @@ async function openFromComputer(fileList) {
   const notes = [];
   let last = null;
   for (const f of fileList) {
-    if (f.size > MAX_FILE_BYTES) {
-      notes.push(refusal(f.name, { length: f.size, indexOf: () => -1 }));
+    // Not read at all when too large.
+    if (tooLarge(f.name, f.size)) {
+      notes.push(tooLarge(f.name, f.size));
       continue;
     }
     const file = addFile(f.name, new Uint8Array(await f.arrayBuffer()));

@@ -197,7 +197,9 @@ describe('the studio page in headless Chromium', { concurrency: 1 }, () => {
     assert.equal(measured, 1, 'the first preview is marked for the benchmark');
   });
 
-  const broken = 'Broken menu\nCopy\ncopy a,b\nNowhere\nkorvanix nowhere.dat\nHeading\nnothing\nLast item';
+  // A comma in a command field, a switch to a missing menu, a one-word
+  // command, and a last item without its command field.
+  const broken = 'Broken menu\nCopy\ncopy a,b\nNowhere\nkorvanix nowhere.dat\nHeading\nnothing\nLast item\nUnfinished';
 
   check('a broken menu typed key by key shows korvanix-check\'s findings at their lines', async () => {
     await typeInto(broken);
@@ -208,7 +210,7 @@ describe('the studio page in headless Chromium', { concurrency: 1 }, () => {
     assert.deepEqual(await studio('findings'), expected);
     // The program would stop on it: the preview says so instead of a screen.
     assert.equal(await frame(), null);
-    assert.match(await notes('preview-notes'), /^The program stops on this menu with error 62: MENU\.DAT:8: error: /);
+    assert.match(await notes('preview-notes'), /^The program stops on this menu with error 62: MENU\.DAT:9: error: /);
 
     // Each finding is marked at its line with its message.
     const marks = await page.$$eval('.pane:not([hidden]) .mark', (list) =>
