@@ -511,9 +511,12 @@ async function collectFolder(entry, out = []) {
 // The hand-over to the scanner's core: menus for the folder, or why not.
 // -> {files: {name: Uint8Array}} or {error}
 function scanFolder(entries) {
+  const files = entries.filter((e) => !e.folder).length;
+  const dizzes = entries.filter((e) => e.diz).length;
   return {
-    error: `Menus from a folder come from the program's scanner, which is not part of this build yet ` +
-      `(the folder holds ${entries.filter((e) => !e.folder).length} files).`,
+    error: 'Menus from a folder come from the program\'s scanner, which is not part of this build yet: ' +
+      `the folder's ${files} files, ${entries.length - files} folders and ${dizzes} FILE_ID.DIZ were read, ` +
+      'and the set is unchanged.',
   };
 }
 

@@ -372,6 +372,23 @@ describe('the studio page in headless Chromium', { concurrency: 1 }, () => {
     assert.equal(texts['LATIN.DAT'].split('\n')[1], 'Caf\u0398');
   });
 
+  check('a dropped folder is read and refused until the scanner is part of the build', async () => {
+    const folder = path.join(dir, 'dropped', 'GAMES');
+    fs.mkdirSync(path.join(folder, 'DOOM'), { recursive: true });
+    fs.writeFileSync(path.join(folder, 'DOOM', 'DOOM.EXE'), 'MZ');
+    fs.writeFileSync(path.join(folder, 'DOOM', 'FILE_ID.DIZ'), 'Doom\r\n');
+    fs.writeFileSync(path.join(folder, 'README.TXT'), 'read me\r\n');
+    const before = await studio('files');
+    const box = await (await page.$('#drop')).boundingBox();
+    const cdp = await page.createCDPSession();
+    const at = { x: box.x + box.width / 2, y: box.y + box.height / 2 };
+    const data = { items: [], files: [folder], dragOperationsMask: 1 };
+    for (const type of ['dragEnter', 'dragOver', 'drop']) await cdp.send('Input.dispatchDragEvent', { type, ...at, data });
+    await page.waitForFunction(() => /scanner/.test(document.getElementById('drop').textContent), { timeout: 10000 });
+    assert.match(await notes('drop'), /not part of this build yet: the folder's 3 files, 2 folders and 1 FILE_ID\.DIZ were read/);
+    assert.deepEqual(await studio('files'), before);
+  });
+
   check('the set is kept in the browser over a reload; a full storage is reported and the open files keep their text', async () => {
     await studio('open', { 'MENU.DAT': 'Kept\n' });
     await typeInto('Kept menu\nOne\necho one\n');
