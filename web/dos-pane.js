@@ -81,7 +81,10 @@ class DosPane {
       this.showFocus();
     });
     holder.addEventListener('pointerdown', () => holder.focus());
-    for (const button of keyRow.querySelectorAll('button[data-key]')) {
+    this.keyButtons = [...keyRow.querySelectorAll('button[data-key]')];
+    for (const button of this.keyButtons) {
+      // Of use only while DOS runs.
+      button.disabled = true;
       button.addEventListener('click', () => this.press(DOS_KEYS[button.dataset.key]));
     }
     againButton.addEventListener('click', () => this.startAgain());
@@ -145,6 +148,8 @@ class DosPane {
     this.started = true;
     this.startName = startName;
     this.setStatus('Starting DOS\u2026');
+    // On a narrow screen the DOS pane is far below the button.
+    this.holder.scrollIntoView({ block: 'nearest' });
     await this.loadJsDos();
     const list = await (await fetch('drive.json')).json();
     const initFs = [];
@@ -171,6 +176,7 @@ class DosPane {
         if (event !== 'ci-ready') return;
         this.ci = ci;
         this.onCi(ci);
+        for (const button of this.keyButtons) button.disabled = false;
         this.holder.focus();
         this.showFocus();
         this.watchForEnd();
