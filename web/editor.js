@@ -128,11 +128,16 @@ class MenuPane {
     this.followScroll();
   }
 
-  // Replaces the whole text as one step the browser's undo can take back.
+  // Replaces the whole text, as one step the browser's undo can take back
+  // when the pane is on show (the browser edits only the focused field).
   replaceText(text) {
     this.textarea.focus();
-    this.textarea.select();
-    if (!document.execCommand('insertText', false, text)) this.textarea.value = text;
+    if (document.activeElement === this.textarea) {
+      this.textarea.select();
+      if (document.execCommand('insertText', false, text)) return;
+    }
+    this.textarea.value = text;
+    this.renderGutter();
   }
 }
 

@@ -91,9 +91,10 @@ function addFile(name, bytes) {
   }
   let file = findFile(name);
   if (file) {
-    file.bytes = bytes;
     file.pane.replaceText(fromDosText(bytes));
+    // The bytes as they came, not as the editor would write its text.
     file.bytes = bytes;
+    state.core.addFile(name, bytes);
     return file;
   }
   const id = state.nextId++;
@@ -148,6 +149,19 @@ function activate(file, item = 1) {
   }
   refresh();
 }
+
+// The tabs as one stop of the Tab key: arrows, Home and End move along them.
+ui.tabs.addEventListener('keydown', (e) => {
+  const at = state.files.findIndex((f) => f.tab.firstChild === e.target);
+  if (at < 0) return;
+  const n = state.files.length;
+  const to = { ArrowRight: at + 1, ArrowLeft: at - 1 + n, Home: 0, End: n - 1 }[e.key];
+  if (to === undefined) return;
+  e.preventDefault();
+  const file = state.files[to % n];
+  activate(file);
+  file.tab.firstChild.focus();
+});
 
 // Replaces the set. files: {name: text or Uint8Array}.
 function openSet(files) {
@@ -582,7 +596,7 @@ byId('fix').addEventListener('click', () => {
     return;
   }
   file.pane.replaceText(fromDosText(result.bytes));
-  file.bytes = result.bytes;
+  file.bytes = result.bytes; // the fix's bytes, whatever the editor made of them
   update(file);
   const after = state.findings.filter((f) => upper(f.file) === upper(file.name)).length;
   const lacking = result.report.findings.length;

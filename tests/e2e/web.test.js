@@ -264,6 +264,19 @@ describe('the studio page in headless Chromium', { concurrency: 1 }, () => {
     assertSameScreen(await frame(), simPreview(dir, demoSet(), ['TOOLS.DAT']), 'the menu the switch item names');
   });
 
+  check('the tabs are one stop of Tab; arrows move along them and the preview follows', async () => {
+    await studio('open', Object.fromEntries(Object.entries(demoSet()).map(([n, b]) => [n, b.toString('latin1')])));
+    await page.focus('[role=tab][aria-selected=true]');
+    const selected = () => page.evaluate(() => [document.querySelector('[role=tab][aria-selected=true]').textContent, document.activeElement.textContent]);
+    await page.keyboard.press('ArrowRight');
+    assert.deepEqual(await selected(), ['TOOLS.DAT', 'TOOLS.DAT']);
+    assertSameScreen(await frame(), simPreview(dir, demoSet(), ['TOOLS.DAT']), 'the second tab\'s menu');
+    await page.keyboard.press('ArrowRight'); // round to the first
+    assert.deepEqual(await selected(), ['MENU.DAT', 'MENU.DAT']);
+    await page.keyboard.press('End');
+    assert.deepEqual(await selected(), ['TOOLS.DAT', 'TOOLS.DAT']);
+  });
+
   check('keys typed in the editor stay out of DOS; keys to the DOS pane move the highlight; quitting offers a new start', async () => {
     await studio('open', Object.fromEntries(Object.entries(demoSet()).map(([n, b]) => [n, b.toString('latin1')])));
     const set = await pageBytes();
