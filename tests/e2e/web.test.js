@@ -264,6 +264,32 @@ describe('the studio page in headless Chromium', { concurrency: 1 }, () => {
     assertSameScreen(await frame(), simPreview(dir, demoSet(), ['TOOLS.DAT']), 'the menu the switch item names');
   });
 
+  check('selection, copy, paste and undo work as in any editor, and the preview follows them', async () => {
+    await studio('open', { 'MENU.DAT': 'Title\nOne\necho one\n' });
+    await page.click('[data-kvx=editor]');
+    const k = page.keyboard;
+    const chord = async (modifier, key) => {
+      await k.down(modifier);
+      await k.press(key);
+      await k.up(modifier);
+    };
+    await chord('Control', 'Home');
+    await k.press('ArrowDown');
+    await k.down('Shift');
+    await k.press('ArrowDown');
+    await k.press('ArrowDown');
+    await k.up('Shift');
+    await chord('Control', 'KeyC');
+    await chord('Control', 'End');
+    await chord('Control', 'KeyV');
+    const twice = 'Title\nOne\necho one\nOne\necho one\n';
+    assert.equal((await studio('files'))['MENU.DAT'], twice);
+    assertSameScreen(await frame(), simPreview(dir, { 'MENU.DAT': dosText(twice) }, []), 'after the paste');
+    await chord('Control', 'KeyZ');
+    assert.equal((await studio('files'))['MENU.DAT'], 'Title\nOne\necho one\n');
+    assertSameScreen(await frame(), simPreview(dir, { 'MENU.DAT': dosText('Title\nOne\necho one\n') }, []), 'after the undo');
+  });
+
   check('the tabs are one stop of Tab; arrows move along them and the preview follows', async () => {
     await studio('open', Object.fromEntries(Object.entries(demoSet()).map(([n, b]) => [n, b.toString('latin1')])));
     await page.focus('[role=tab][aria-selected=true]');
