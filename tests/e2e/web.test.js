@@ -308,12 +308,7 @@ describe('the studio page in headless Chromium', { concurrency: 1 }, () => {
     const set = await pageBytes();
     await page.click('#run-dos');
     await page.waitForFunction(() => window.korvanix.ci, { timeout: 60000 });
-    const files = webDrive();
-    for (const name of Object.keys(files)) if (/^MENU\/.*\.DAT$/.test(name)) delete files[name];
-    for (const [name, bytes] of Object.entries(set)) files[`MENU/${name}`] = bytes;
-    const simulate = (name, input) => runSim(dir, name, files, {
-      font: fontFile, cwd: 'C:\\WORK', program: 'C:\\MENU\\KORVANIX.COM', env: ['KORVANIX=C:\\WORK'], input, maxSeconds: 16, tail: ['MENU.DAT'],
-    });
+    const simulate = (name, input) => simulateDos(name, set, input);
     const menu = await waitForScreen(await simulate('dos-menu', ['wait:14']), 'the menu in DOS');
 
     await page.click('[data-kvx=editor]');
@@ -336,6 +331,26 @@ describe('the studio page in headless Chromium', { concurrency: 1 }, () => {
     await page.keyboard.press('Enter');
     await waitForScreen(await simulate('dos-again', ['wait:14']), 'the menu started again');
   });
+
+  check('Run in DOS again restarts DOS with the set as edited', async () => {
+    const edited = 'Edited in the studio\nGreeting\necho hello\nSecond item\necho two\n';
+    await typeInto(edited);
+    await Promise.all([page.waitForNavigation({ waitUntil: 'load' }), page.click('#run-dos')]);
+    await page.waitForFunction(() => window.korvanix.studio && window.korvanix.ci, { timeout: 60000 });
+    assert.equal((await studio('files'))['MENU.DAT'], edited);
+    await waitForScreen(await simulateDos('dos-edited', await pageBytes(), ['wait:14']), 'the edited menu in DOS');
+  });
+
+  // The simulated PC standing for the DOS pane: the page's drive with the
+  // set in C:\MENU, the menu started from C:\WORK as the page starts it.
+  function simulateDos(name, set, input) {
+    const files = webDrive();
+    for (const file of Object.keys(files)) if (/^MENU\/.*\.DAT$/.test(file)) delete files[file];
+    for (const [file, bytes] of Object.entries(set)) files[`MENU/${file}`] = bytes;
+    return runSim(dir, name, files, {
+      font: fontFile, cwd: 'C:\\WORK', program: 'C:\\MENU\\KORVANIX.COM', env: ['KORVANIX=C:\\WORK'], input, maxSeconds: 16, tail: ['MENU.DAT'],
+    });
+  }
 
   // The DOS pane's screen: {width, height, rgba} or null.
   async function browserShot() {
