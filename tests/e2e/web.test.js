@@ -323,6 +323,20 @@ describe('the studio page in headless Chromium', { concurrency: 1 }, () => {
     await page.keyboard.press('ArrowDown');
     await waitForScreen(await simulate('dos-down', ['wait:14', 'down']), 'the highlight moved in DOS');
 
+    // A launch: item 1 lists C:\WORK and pauses; a key brings the menu back
+    // through the page's start batch, which notes no end.
+    await page.keyboard.press('ArrowUp');
+    await page.keyboard.press('Enter');
+    await dos.waitFor(async () => (await browserShot()).height === 400, 20000, 'the launched DIR in text mode');
+    await dos.sleep(1500);
+    await page.keyboard.press('Space');
+    const back = await runSim(dir, 'dos-back', dosDrive(set), {
+      font: fontFile, cwd: 'C:\\WORK', program: 'C:\\MENU\\KORVANIX.COM', env: ['KORVANIX=C:\\WORK'], input: ['wait:2'], maxSeconds: 3,
+      tail: ['MENU.DAT', '/SKIP.TITLE', '/NoWriteDir'],
+    });
+    await waitForScreen(back, 'the menu after the launch');
+    assert.equal(await page.$eval('#dos-again', (e) => e.hidden), true, 'a launch is not an end');
+
     await page.keyboard.press('Escape');
     await dos.sleep(3000);
     await page.keyboard.press('Enter'); // past the credits
@@ -343,11 +357,14 @@ describe('the studio page in headless Chromium', { concurrency: 1 }, () => {
 
   // The simulated PC standing for the DOS pane: the page's drive with the
   // set in C:\MENU, the menu started from C:\WORK as the page starts it.
-  function simulateDos(name, set, input) {
+  function dosDrive(set) {
     const files = webDrive();
     for (const file of Object.keys(files)) if (/^MENU\/.*\.DAT$/.test(file)) delete files[file];
     for (const [file, bytes] of Object.entries(set)) files[`MENU/${file}`] = bytes;
-    return runSim(dir, name, files, {
+    return files;
+  }
+  function simulateDos(name, set, input) {
+    return runSim(dir, name, dosDrive(set), {
       font: fontFile, cwd: 'C:\\WORK', program: 'C:\\MENU\\KORVANIX.COM', env: ['KORVANIX=C:\\WORK'], input, maxSeconds: 16, tail: ['MENU.DAT'],
     });
   }
