@@ -105,6 +105,7 @@ describe('the studio page in headless Chromium', { concurrency: 1 }, () => {
   const pageErrors = [];
   const consoleErrors = [];
   const requested = [];
+  const failed = [];
   let keepDir = false;
 
   before(async () => {
@@ -128,6 +129,9 @@ describe('the studio page in headless Chromium', { concurrency: 1 }, () => {
       if (m.type() === 'error') consoleErrors.push(m.text());
     });
     page.on('request', (req) => requested.push(req.url()));
+    page.on('response', (res) => {
+      if (res.status() >= 400) failed.push(`${res.status()} ${res.url()}`);
+    });
     const cdp = await page.createCDPSession();
     await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: dir });
     await page.goto(site.url, { waitUntil: 'load' });
@@ -498,7 +502,7 @@ describe('the studio page in headless Chromium', { concurrency: 1 }, () => {
     }
   });
 
-  check('the ZIP of the set unpacks to files the checker passes, with a READ.ME', async () => {
+  check('the ZIP of the set unpacks to files the checker passes, with a READ.ME; the current file downloads as it is', async () => {
     await studio('open', { 'MENU.DAT': 'Zipped\nTools\nkorvanix tools.dat\n', 'TOOLS.DAT': 'Tools\nBack\nkorvanix menu.dat\n' });
     await page.click('#download-zip');
     const zipFile = path.join(dir, 'MENUS.ZIP');
@@ -511,6 +515,12 @@ describe('the studio page in headless Chromium', { concurrency: 1 }, () => {
     assert.deepEqual([result.status, result.findings], [0, []]);
     assert.match(set['READ.ME'].toString('latin1'), /menu directory[^]*KORVANIX\.COM/);
     assert.ok(!/[^\r]\n/.test(set['READ.ME'].toString('latin1')), 'READ.ME has CR LF line ends');
+    // The current file alone, as its bytes.
+    await page.click('#download-file');
+    const one = path.join(dir, 'MENU.DAT');
+    await dos.waitFor(async () => fs.existsSync(one) && fs.statSync(one).size > 0, 10000, 'MENU.DAT');
+    await dos.sleep(300);
+    assert.ok(fs.readFileSync(one).equals(set['MENU.DAT']));
   });
 
   check('the release archive is offered from the page\'s folder', async () => {
@@ -601,7 +611,9 @@ describe('the studio page in headless Chromium', { concurrency: 1 }, () => {
     assert.ok(found, 'doc/studio.png does not hold the menu screen of its set: run node web/screenshot.js');
   });
 
-  check('every request stayed on the page origin, and the console has no errors', async () => {
+  check('every request stayed on the page origin and found its file, and the console has no errors', async () => {
+    // The web target copies only what the page loads: nothing it asks for is missing.
+    assert.deepEqual(failed, []);
     const foreign = requested.filter((u) => !u.startsWith(site.url) && !u.startsWith('blob:') && !u.startsWith('data:'));
     assert.deepEqual(foreign, []);
     assert.ok(requested.some((u) => u.endsWith('/emulators/wdosbox.wasm')), 'the page loaded the emulator from its own folder');
