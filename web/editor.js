@@ -40,7 +40,7 @@ class MenuPane {
     this.textarea.autocapitalize = 'off';
     this.textarea.setAttribute('autocomplete', 'off');
     this.textarea.setAttribute('aria-label', `Menu file ${name}`);
-    this.textarea.setAttribute('aria-describedby', 'findings-heading');
+    this.textarea.setAttribute('aria-describedby', 'editor-notes findings');
     this.textarea.value = text;
     code.append(this.marks, this.textarea);
     this.element.append(this.gutter, code);

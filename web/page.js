@@ -588,8 +588,17 @@ byId('fix').addEventListener('click', () => {
   const oldLines = latin1(file.bytes).split('\n');
   const newLines = latin1(result.bytes).split('\n');
   const changed = [];
+  const kinds = new Set();
   for (let i = 0; i < Math.max(oldLines.length, newLines.length); i++) {
-    if (oldLines[i] !== newLines[i]) changed.push(i + 1);
+    const was = oldLines[i] || '';
+    const now = newLines[i] || '';
+    if (was === now) continue;
+    changed.push(i + 1);
+    // What the fix did to the line, told from the bytes alone.
+    const quotes = (t) => t.split('"').length;
+    if (now.endsWith('\r') && !was.endsWith('\r')) kinds.add('line ends made CR LF');
+    if (quotes(now) > quotes(was)) kinds.add('command fields put in quotes');
+    if (now.replace(/\r$/, '').length < was.replace(/\r$/, '').length) kinds.add('UTF-8 letters made code page 437');
   }
   if (!changed.length) {
     note(ui.editorNotes, `Fix: nothing in ${file.name} is the fix's to change.`);
@@ -602,8 +611,7 @@ byId('fix').addEventListener('click', () => {
   const lacking = result.report.findings.length;
   const shown = changed.length > 8 ? `${changed.slice(0, 8).join(', ')} and ${changed.length - 8} more` : changed.join(', ');
   note(ui.editorNotes, `Fix changed line${changed.length > 1 ? 's' : ''} ${shown} of ${file.name} ` +
-    '(CR LF line ends, UTF-8 letters as code page 437, commas in command fields quoted); ' +
-    `findings: ${before} before, ${after} now.` +
+    `(${[...kinds].join(', ') || 'bytes changed'}); findings: ${before} before, ${after} now.` +
     (lacking ? ` ${lacking} character(s) have no place in code page 437 and are left as they were.` : '') +
     ' Undo (Ctrl+Z) in the editor takes it back.');
 });

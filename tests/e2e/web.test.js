@@ -239,7 +239,7 @@ describe('the studio page in headless Chromium', { concurrency: 1 }, () => {
     await page.click('#fix');
     const after = await pageBytes();
     assert.ok(after['MENU.DAT'].equals(expected.fixed), `the fixed file: ${JSON.stringify(after['MENU.DAT'].toString('latin1'))}`);
-    assert.match(await notes('editor-notes'), /^Fix changed line 3 of MENU\.DAT/);
+    assert.match(await notes('editor-notes'), /^Fix changed line 3 of MENU\.DAT \(command fields put in quotes\); findings: \d+ before, \d+ now\./);
     assert.deepEqual(await studio('findings'), checkSet(after, 'MENU.DAT').findings);
     await page.focus('[data-kvx=editor]');
     await page.keyboard.down('Control');
