@@ -248,6 +248,19 @@ describe('the studio page in headless Chromium', { concurrency: 1 }, () => {
     assert.ok((await pageBytes())['MENU.DAT'].equals(before['MENU.DAT']), 'undo restores the text before the fix');
   });
 
+  check('a switch item to a menu the set lacks offers to create it, and the new menu leads back', async () => {
+    await studio('open', { 'MENU.DAT': 'Main\nGames\nkorvanix games.dat\n' });
+    assert.match((await studio('findings'))[0].message, /GAMES\.DAT does not exist/);
+    await page.focus('#switches button');
+    assert.equal(await page.$eval('#switches button', (b) => b.textContent), 'Create GAMES.DAT');
+    await page.keyboard.press('Enter');
+    assert.equal(await page.$eval('[role=tab][aria-selected=true]', (t) => t.textContent), 'GAMES.DAT');
+    assert.deepEqual(await studio('findings'), []);
+    const set = await pageBytes();
+    assertSameScreen(await frame(), simPreview(dir, set, ['GAMES.DAT']), 'the created menu');
+    assert.equal(checkSet(set, 'MENU.DAT').status, 0);
+  });
+
   check('arrow keys, Enter and clicks in the preview do what the program does', async () => {
     await studio('open', Object.fromEntries(Object.entries(demoSet()).map(([n, b]) => [n, b.toString('latin1')])));
     await page.focus('[data-kvx=preview]');
