@@ -9,9 +9,7 @@
 const path = require('node:path');
 
 const root = path.resolve(__dirname, '..');
-const e2e = path.join(root, 'tests', 'e2e');
-const { serveFolder } = require(path.join(e2e, 'lib', 'static_server'));
-const puppeteer = require(path.join(e2e, 'node_modules', 'puppeteer-core'));
+const { serveAndLaunch } = require(path.join(root, 'web', 'screenshot.js'));
 
 const build = path.resolve(process.env.KVX_BUILD_DIR || path.join(root, 'build'));
 const arg = (name, fallback) => {
@@ -30,12 +28,7 @@ function stats(values) {
 }
 
 (async () => {
-  const site = await serveFolder(path.join(build, 'web'));
-  const browser = await puppeteer.launch({
-    executablePath: process.env.KVX_CHROMIUM || '/usr/bin/chromium',
-    headless: true,
-    args: ['--no-sandbox', '--use-gl=swiftshader', '--enable-unsafe-swiftshader'],
-  });
+  const { site, browser } = await serveAndLaunch(build);
   try {
     const first = [];
     const key = [];

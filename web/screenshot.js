@@ -24,7 +24,9 @@ const pictureSet = {
 // The keys pressed in the preview before the picture is taken.
 const pictureKeys = ['ArrowRight'];
 
-async function render(build, out) {
+// BUILD_DIR/web served on 127.0.0.1 and Debian's headless Chromium, as
+// the web test runs them: {site, browser}; also used by bench/web.js.
+async function serveAndLaunch(build) {
   const { serveFolder } = require(path.join(root, 'tests', 'e2e', 'lib', 'static_server'));
   const puppeteer = require(path.join(root, 'tests', 'e2e', 'node_modules', 'puppeteer-core'));
   const site = await serveFolder(path.join(build, 'web'));
@@ -33,6 +35,11 @@ async function render(build, out) {
     headless: true,
     args: ['--no-sandbox', '--use-gl=swiftshader', '--enable-unsafe-swiftshader'],
   });
+  return { site, browser };
+}
+
+async function render(build, out) {
+  const { site, browser } = await serveAndLaunch(build);
   try {
     const page = await (await browser.createBrowserContext()).newPage();
     await page.setViewport({ width: 1400, height: 900, deviceScaleFactor: 1 });
@@ -58,4 +65,4 @@ if (require.main === module) {
   });
 }
 
-module.exports = { pictureSet, pictureKeys };
+module.exports = { pictureSet, pictureKeys, serveAndLaunch };
