@@ -1,7 +1,9 @@
-# Writes the web page into OUT: the page, js-dos and its emulators, the demo
-# drive with the freshly built programs, drive.json listing the drive, and
-# the release archives when RELEASE_DIR is given. Run by the `web` target:
-#   cmake -DSOURCE_DIR=... -DDOS_DIR=... -DRELEASE_DIR=... -DOUT=... -P stage_web.cmake
+# Writes the web page into OUT, with nothing it does not load: the page's
+# files (PAGE_FILES, comma-separated), js-dos and the one emulator it
+# starts, the studio's core and font (WASM, FONT), the demo drive with the
+# freshly built programs, drive.json listing the drive, and the release
+# archives when RELEASE_DIR is given. Run by the `web` target:
+#   cmake -DSOURCE_DIR=... -DDOS_DIR=... -DPAGE_FILES=a,b -DOUT=... -P stage_web.cmake
 set(web "${SOURCE_DIR}/web")
 set(jsdos "${web}/node_modules/js-dos")
 # node_modules missing or older than the lock file: install what it pins.
@@ -14,13 +16,19 @@ endif()
 
 file(REMOVE_RECURSE "${OUT}")
 file(MAKE_DIRECTORY "${OUT}/emulators" "${OUT}/drive")
-file(COPY "${web}/index.html" "${web}/page.js" "${web}/page.css" "${web}/cp437.js" "${CP437_TABLE}"
-     DESTINATION "${OUT}")
+string(REPLACE "," ";" page_files "${PAGE_FILES}")
+list(TRANSFORM page_files PREPEND "${web}/")
+file(COPY ${page_files} "${CP437_TABLE}" DESTINATION "${OUT}")
 file(COPY "${jsdos}/dist/js-dos.js" "${jsdos}/dist/js-dos.css" DESTINATION "${OUT}")
-# The emulators without source maps, symbol tables and type declarations.
-file(GLOB emulators "${jsdos}/dist/emulators/*")
-list(FILTER emulators EXCLUDE REGEX "(\\.map|\\.symbols|/types)$")
-file(COPY ${emulators} DESTINATION "${OUT}/emulators")
+# What js-dos loads to run DOSBox from files in memory: its loader, DOSBox
+# and the zip library that packs the drive. DOSBox-X, the network and the
+# file explorer are never started here.
+foreach(f emulators.js wdosbox.js wdosbox.wasm wlibzip.js wlibzip.wasm)
+  file(COPY "${jsdos}/dist/emulators/${f}" DESTINATION "${OUT}/emulators")
+endforeach()
+if(WASM AND FONT)
+  file(COPY "${WASM}" "${FONT}" DESTINATION "${OUT}")
+endif()
 
 file(COPY "${SOURCE_DIR}/demo/drive/" DESTINATION "${OUT}/drive")
 file(COPY "${DOS_DIR}/KORVANIX.COM" DESTINATION "${OUT}/drive/MENU")

@@ -44,6 +44,8 @@ TEST(CheckOptions, EachTargetsSpellings) {
         {Spelling::dos, {"/STRICT"}, CheckRequest::no_menu, nullptr, nullptr, false},
         {Spelling::dos, {"A.DAT", "--help"}, CheckRequest::help, nullptr, nullptr, false},
         {Spelling::dos, {"--Version"}, CheckRequest::version, nullptr, nullptr, false},
+        {Spelling::dos, {"/version", "A.DAT"}, CheckRequest::version, nullptr, nullptr, false},
+        {Spelling::posix, {"/version"}, CheckRequest::check, "/version", nullptr, false},
         {Spelling::dos, {"/X", "/?"}, CheckRequest::unknown_option, nullptr, nullptr, false},
         {Spelling::posix, {"--strict", "--fix", "out.dat", "menu.dat"}, CheckRequest::check, "menu.dat", "out.dat", true},
         {Spelling::posix, {"/srv/menus/MENU.DAT"}, CheckRequest::check, "/srv/menus/MENU.DAT", nullptr, false},

@@ -193,6 +193,25 @@ TEST(MenuCheck, StartFileNamedAsDosSeesIt) {
         << r.out;
 }
 
+// A plain name with --menu-dir is the file the program reads from that
+// menu directory (found regardless of case, as DOS finds it), not one in
+// the current directory; a name with a directory is taken as written.
+TEST(MenuCheck, PlainNameIsLookedUpInTheMenuDirectory) {
+    simtest::TempDir dir;
+    const std::string menus = dir.root().string() + "/menus";
+    fs::create_directories(menus);
+    std::ofstream(menus + "/GAMES.DAT", std::ios::binary) << "G\r\nA\r\na x\r\n";
+    CheckRun r = check({"--menu-dir", menus, "games.dat"});
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_EQ(r.out, menus + "/GAMES.DAT: 1 item, 1 column and 1 row used, 1 launchable, 0 "
+                             "switch items\n");
+    r = check({"--menu-dir", menus, "NOTHERE.DAT"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.out.find(menus + "/NOTHERE.DAT"), std::string::npos) << r.out;
+    r = check({"--menu-dir", menus, dir.root().string() + "/GAMES.DAT"});
+    EXPECT_EQ(r.status, 2) << "a path is not looked up in the menu directory: " << r.out;
+}
+
 class FixedCopy : public testing::Test {
   protected:
     void SetUp() override { g = kvx::ProgramState{}; }

@@ -121,7 +121,9 @@ INSTANTIATE_TEST_SUITE_P(
                     // LF alone ends a line for the count, as in an editor, not
                     // for the reader: the title takes the whole file.
                     Failure{"lf_line_ends", "C:\\MENUS", "MENU.DAT", "T\nA\na b\n", 62,
-                            "Input past end of the menu file at line 4: C:\\MENUS\\MENU.DAT"},
+                            "Input past end of the menu file at line 4; the cause: its lines "
+                            "end with LF alone, not CR LF (KVXCHECK /FIX writes a copy with CR "
+                            "LF): C:\\MENUS\\MENU.DAT"},
                     Failure{"ctrl_z_first", "C:\\MENUS", "MENU.DAT", "\x1aT\r\n\r\n", 62}),
     [](const testing::TestParamInfo<Failure>& info) { return std::string(info.param.label); });
 

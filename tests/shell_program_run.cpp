@@ -2,6 +2,8 @@
 // the errors that end a run. Started in C:\WORK, the program in C:\MENU.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -55,6 +57,64 @@ TEST_F(ProgramRun, UsageTextForHelpRequests) {
         EXPECT_EQ(drive.read_dos("MENU\\LASTDIR.DAT"), "C:\\WORK\r\n");
         EXPECT_EQ(r.keyboard, "");
     }
+}
+
+TEST_F(ProgramRun, VersionPrintsTheReleaseNumber) {
+    for (const char* tail : {" /VERSION", " /version /skip.title"}) {
+        sim::Config config = drive.config();
+        config.command_tail = tail;
+        const sim::Result r = run_program(config);
+        EXPECT_EQ(r.end, sim::Result::usage) << tail;
+        EXPECT_EQ(r.errorlevel, 0) << tail;
+        ASSERT_GE(r.text_rows.size(), 2u);
+        EXPECT_EQ(r.text_rows[0], "Korvanix " KVX_VERSION) << tail;
+        EXPECT_EQ(r.text_rows[1], "");
+    }
+}
+
+// A report wider than the screen is broken at blanks within 79 columns,
+// each later line indented; the path stays whole.
+TEST_F(ProgramRun, LongErrorReportWrapsAtBlanks) {
+    drive.write("MENU/LFMENU.DAT", "Title\nItem\ncd x\n");
+    sim::Config config = drive.config();
+    config.command_tail = " lfmenu.dat";
+    const sim::Result r = run_program(config);
+    ASSERT_EQ(r.end, sim::Result::error);
+    EXPECT_EQ(r.error_number, 62);
+    std::vector<std::string> lines;
+    for (const std::string& row : r.text_rows) {
+        EXPECT_LE(row.size(), 79u) << row;
+        if (row.rfind("Korvanix error", 0) == 0)
+            lines.push_back(row);
+        else if (!lines.empty() && row.rfind("  ", 0) == 0)
+            lines.back() += " " + row.substr(2);
+    }
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], "Korvanix error 62: " + r.error_message);
+    EXPECT_NE(lines[0].find("its lines end with LF alone"), std::string::npos) << lines[0];
+    EXPECT_NE(std::find(r.text_rows.begin(), r.text_rows.end(), "  C:\\MENU\\LFMENU.DAT"),
+              r.text_rows.end());
+}
+
+// The FreeDOS arrangement the manual gives for a BIN on a drive nobody
+// writes: the menus and the program's own files in a data directory on
+// the start drive, found through MenuDir and the start directory.
+TEST_F(ProgramRun, ProgramOnAnotherDriveWritesInTheStartDirectory) {
+    simtest::TempDir bin_drive;
+    bin_drive.mkdir("FDOS/BIN");
+    drive.write("KORVANIX/MENU.DAT", one_item_menu);
+    sim::Config config = drive.config();
+    config.drives['D'] = bin_drive.root().string();
+    config.program = "D:\\FDOS\\BIN\\KORVANIX.COM";
+    config.directory = "\\KORVANIX";
+    config.env = {{"MenuDir", "C:\\KORVANIX"}, {"KORVANIX", "C:\\KORVANIX"}};
+    config.command_tail = " /SKIP.TITLE";
+    config.input = {wait(3), esc()};
+    const sim::Result r = run_program(config);
+    EXPECT_EQ(r.end, sim::Result::quit) << sim::describe(r);
+    EXPECT_EQ(drive.read_dos("KORVANIX\\LASTDIR.DAT"), "C:\\KORVANIX\r\n");
+    EXPECT_EQ(r.cwd.at('C'), "C:\\KORVANIX");
+    EXPECT_TRUE(std::filesystem::is_empty(bin_drive.at("FDOS/BIN"))) << "nothing written to D:";
 }
 
 TEST_F(ProgramRun, NoWriteDirIsExactCase) {

@@ -18,9 +18,31 @@ if command -v node >/dev/null && command -v npm >/dev/null &&
   missing=("${missing[@]/nodejs}"); missing=("${missing[@]/npm}")
 fi
 read -r -a missing <<<"${missing[*]}"
+
+# Runs apt-get with its arguments. When another apt or dpkg run holds the
+# package manager's lock, waits for it (up to KVX_APT_WAIT seconds, default
+# 900) instead of failing; any other failure ends the script as before.
+apt_get() {
+  local limit="${KVX_APT_WAIT:-900}" waited=0 out status
+  while :; do
+    status=0
+    out="$(DEBIAN_FRONTEND=noninteractive $sudo apt-get -o DPkg::Lock::Timeout=60 "$@" 2>&1)" || status=$?
+    if ((status == 0)); then
+      return 0
+    fi
+    if ! grep -qE "Could not get lock|Unable to acquire|Unable to lock" <<<"$out" || ((waited >= limit)); then
+      printf '%s\n' "$out" >&2
+      return "$status"
+    fi
+    echo "install-deps: another package manager run holds the lock; waiting (${waited}s of ${limit}s)" >&2
+    sleep 10
+    waited=$((waited + 10))
+  done
+}
+
 if ((${#missing[@]})); then
   sudo=""; [[ $(id -u) -ne 0 ]] && sudo="sudo"
   echo "Installing: ${missing[*]}"
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}" >/dev/null
+  apt_get update -qq
+  apt_get install -y -qq "${missing[@]}"
 fi

@@ -3,7 +3,8 @@
 # with ASan + UBSan, the fuzz corpora, the layering, the WebAssembly module
 # against the host programs, then, label e2e, the real DOS programs in
 # DOSBox and DOSBox-X and the web page in headless Chromium), and short fuzz
-# runs. Installs what it needs first.
+# runs; the release archives are made again in the release configuration
+# and must be the same bytes. Installs what it needs first.
 # Usage: tools/test-all.sh
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -15,6 +16,13 @@ fuzz_seconds="${KVX_FUZZ_SECONDS:-45}"
 echo "== host build (ASan + UBSan), DOS programs, release archives and web page"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null
 cmake --build build -j"$jobs" --target all release web
+
+echo "== the release archives from the release configuration (no sanitizers), byte for byte"
+cmake --preset release >/dev/null
+cmake --build --preset release -j"$jobs"
+for archive in KORVANIX.ZIP KORVANIX-FD.ZIP; do
+  cmp "build-release/release/$archive" "build/release/$archive"
+done
 
 echo "== host tests"
 ctest --test-dir build --output-on-failure -j"$jobs" -LE e2e

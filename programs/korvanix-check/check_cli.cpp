@@ -19,7 +19,9 @@ const char usage[] =
     "commas)\n"
     "  --in-place      replace MENUFILE by that copy (through a new file and a rename)\n"
     "  --json          findings as JSON\n"
-    "  --menu-dir DIR  where switch items' menus are (default: MENUFILE's directory)\n"
+    "  --menu-dir DIR  the menu directory: a MENUFILE without a directory is read from it, and\n"
+    "                  switch items' menus are looked for in it (default: MENUFILE's directory)\n"
+    "  --help, --version\n"
     "Exit status: 0 no errors, 1 errors (or warnings with --strict), 2 bad usage or unreadable "
     "file.\n";
 

@@ -28,7 +28,9 @@ CheckRequest parse_check_options(const char* const* words, unsigned count, Spell
         if (dos ? is(w, "/?", spelling) || is(w, "--HELP", spelling)
                 : is(w, "--help", spelling) || is(w, "-h", spelling) || is(w, "/?", spelling))
             return CheckRequest::help;
-        if (is(w, dos ? "--VERSION" : "--version", spelling)) return CheckRequest::version;
+        if (dos ? is(w, "/VERSION", spelling) || is(w, "--VERSION", spelling)
+                : is(w, "--version", spelling))
+            return CheckRequest::version;
         if (is(w, dos ? "/STRICT" : "--strict", spelling)) {
             o.strict = true;
         } else if (is(w, dos ? "/FIX" : "--fix", spelling) && has_value) {

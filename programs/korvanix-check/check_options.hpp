@@ -1,6 +1,6 @@
 // The options of the menu checker, parsed once for both its targets. They
 // are spelt as each system's users expect: on DOS /STRICT and /FIX OUT in
-// any case (with /? and --HELP, --VERSION); on Linux --strict, --fix OUT,
+// any case (with /? and --HELP, /VERSION or --VERSION); on Linux --strict, --fix OUT,
 // --in-place, --json and --menu-dir DIR (with --help, -h, /?, --version).
 // Portable: no heap, so KVXCHECK.COM parses with it too.
 #pragma once

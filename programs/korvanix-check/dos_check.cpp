@@ -10,28 +10,41 @@
 #include "platform/files.hpp"
 #include "platform/process.hpp"
 #include "shell/command_line.hpp"
+#include "shell/environment.hpp"
+#include "shell/menu_location.hpp"
 #include "shell/program_state.hpp"
+#include "shell/shell.hpp"
 #include "text/letters.hpp"
+#include "text/wrap.hpp"
 
 namespace {
 
 using namespace kvx;
 using namespace kvxcheck;
 
-void print(const char* text) {
+unsigned length_of(const char* text) {
     unsigned n = 0;
     while (text[n])
         ++n;
-    // A redirection that fails loses the text; the errorlevel still gives
-    // the result.
-    uint16_t done = 0;
-    (void)platform::write_file(platform::standard_output, text, static_cast<uint16_t>(n), done);
-    (void)platform::write_file(platform::standard_output, "\r\n", 2, done);
+    return n;
 }
 
-const char usage[] = "Usage: KVXCHECK [/STRICT] [/FIX OUT] MENUFILE\r\n"
+// Every message goes out in lines that fit the DOS screen.
+void print(const char* text) {
+    write_wrapped(text, length_of(text), [](const char* piece, unsigned n) {
+        // A redirection that fails loses the text; the errorlevel still
+        // gives the result.
+        uint16_t done = 0;
+        (void)platform::write_file(platform::standard_output, piece, static_cast<uint16_t>(n),
+                                   done);
+    });
+}
+
+const char usage[] = "Usage: KVXCHECK [/STRICT] [/FIX OUT] MENUFILE | /? | /VERSION\r\n"
                      "Checks a menu file, and the menus its switch items reach, the way the\r\n"
                      "program reads them. /FIX OUT writes a copy the program reads as meant.\r\n"
+                     "A MENUFILE without a directory is read from MenuDir, else from\r\n"
+                     "KVXCHECK's own directory, as KORVANIX reads it.\r\n"
                      "Errorlevel: 0 no errors, 1 errors (or warnings with /STRICT),\r\n"
                      "2 bad usage or a menu file that cannot be read.";
 
@@ -146,15 +159,33 @@ void kvxcheck_main() {
         count > 8 ? CheckRequest::unknown_option
                   : parse_check_options(words, count, Spelling::dos, options, culprit);
     if (request == CheckRequest::help || request == CheckRequest::version) {
-        print(request == CheckRequest::help ? usage : "korvanix-check " KVX_VERSION);
+        print(request == CheckRequest::help ? usage : "KVXCHECK " KVX_VERSION);
         platform::end_program(platform::EndKind::usage, 0);
     }
     if (request != CheckRequest::check) {
         print(usage);
         platform::end_program(platform::EndKind::usage, 2);
     }
+    // A plain name is looked up where the program looks it up: in MenuDir,
+    // else in this program's directory, which is KORVANIX.COM's when they
+    // are installed together. The findings then name the file read.
+    MenuPath resolved;
     const char* menu = options.menu;
+    if (is_plain_menu_name(menu)) {
+        PathString menudir, own;
+        (void)environment_value("MenuDir", menudir);
+        program_directory(own);
+        if (!menu_file_path(menu_directory(menudir.c_str(), own.c_str()), menu, length_of(menu),
+                            '\\', resolved)) {
+            print("KVXCHECK: the menu directory and name make too long a path");
+            platform::end_program(platform::EndKind::usage, 2);
+        }
+        menu = resolved.c_str();
+    }
     const char* fix = options.fix;
+    // OUT spelt as the menu was typed names the menu too when typed in its
+    // directory: handed on as the menu itself, which /FIX refuses.
+    if (fix && equal_ignoring_case(options.menu, fix)) fix = menu;
 
     // Switch targets are looked up beside the start file, as the program
     // looks them up in its menu directory.

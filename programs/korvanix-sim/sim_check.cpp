@@ -4,6 +4,7 @@
 
 #include "menucheck/host_check.hpp"
 #include "shell/command_line.hpp"
+#include "shell/menu_location.hpp"
 #include "shell/program_state.hpp"
 
 std::string first_menu_file(const sim::Config& config) {
@@ -15,15 +16,20 @@ std::string first_menu_file(const sim::Config& config) {
     std::string menu = kvx::g.menu.c_str();
     kvx::g = kvx::ProgramState{};
     if (usage) return "";
-    while (!menu.empty() && menu.back() == ' ')
-        menu.pop_back();
-    std::string dir;
+    std::string menudir;
     for (const auto& [name, value] : config.env)
-        if (name == "MenuDir" && !value.empty()) dir = value;
-    if (dir.empty()) dir = config.program.substr(0, config.program.rfind('\\'));
-    while (!dir.empty() && dir.back() == '\\')
-        dir.pop_back();
-    return dir + "\\" + menu;
+        if (name == "MenuDir") { // the first, as the program finds it
+            menudir = value;
+            break;
+        }
+    std::string own = config.program.substr(0, config.program.rfind('\\'));
+    while (!own.empty() && own.back() == '\\')
+        own.pop_back();
+    kvx::MenuPath path;
+    // Too long a path for the program too: the check then finds no file.
+    (void)kvx::menu_file_path(kvx::menu_directory(menudir.c_str(), own.c_str()), menu.c_str(),
+                              unsigned(menu.size()), '\\', path);
+    return path.c_str();
 }
 
 int check_first_menu(const sim::Config& config, FILE* out) {

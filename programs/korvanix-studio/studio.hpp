@@ -6,6 +6,7 @@
 #include <stdint.h>
 
 #include <string>
+#include <vector>
 
 namespace studio {
 
@@ -17,6 +18,7 @@ enum : int32_t {
     no_font = -2,      // draw before set_font
     no_such_item = -3, // the highlight on an item the menu does not have
     bad_name = -4,     // a file name DOS could not open
+    no_menu = -5,      // a move, click or choice with no menu on screen
 };
 
 // Each call that can be refused says why in message.
@@ -48,5 +50,28 @@ int32_t draw_menu(const std::string& name, int32_t item, std::string& message);
 // failed or none was made.
 constexpr uint32_t frame_bytes = 640 * 480 * 4;
 bool frame_rgba(uint8_t* out);
+
+// The checker's fix of the menu file as korvanix-check --fix writes it:
+// fixed receives the bytes, json the findings of the fix (characters code
+// page 437 lacks, kept as they were). Returns 0, or a code with message.
+int32_t fix_menu(const std::string& name, std::vector<uint8_t>& fixed, std::string& json,
+                 std::string& message);
+
+// The menu drawn last, as the program's menu loop moves on it. Each
+// returns the item now selected (1 = the first), or no_menu when the last
+// draw failed or none was made.
+enum Arrow : int32_t { arrow_up = 1, arrow_down, arrow_right, arrow_left };
+// An arrow key: the program's movement rule, then its highlight redraw.
+int32_t press_arrow(int32_t arrow);
+// A left click at (x, y): the hit item becomes the selection; chosen is
+// set when it was the selection already (the program's Enter).
+int32_t click(int32_t x, int32_t y, bool& chosen);
+
+// What Enter on item (0: the selection) does, decided as the program does;
+// no_such_item for an item the menu lacks.
+enum Choice : int32_t { choice_heading = 0, choice_launch = 1, choice_switch = 2 };
+// target receives the command field (launch) or the menu file's name
+// (switch), both as loaded, trailing blanks removed, in UTF-8.
+int32_t choose(int32_t item, std::string& target);
 
 } // namespace studio

@@ -3,11 +3,14 @@
 // JavaScript allocates a buffer with kvx_alloc, writes into it, passes
 // pointer and length, and frees it with kvx_free. Text results (the
 // checker's JSON, the reason a draw failed) wait at kvx_text for
-// kvx_text_length bytes of UTF-8 until the next call.
+// kvx_text_length bytes of UTF-8 until the next call; byte results (a
+// fixed menu file) at kvx_bytes for kvx_bytes_length bytes until the next
+// kvx_fix.
 #include <stdint.h>
 #include <stdlib.h>
 
 #include <string>
+#include <vector>
 
 #include "studio.hpp"
 
@@ -16,6 +19,7 @@
 namespace {
 
 std::string text;
+std::vector<uint8_t> bytes;
 uint8_t frame[studio::frame_bytes];
 
 // A caller's pointer and length as a string; false, with the reason in
@@ -82,4 +86,48 @@ int32_t kvx_draw_menu(const char* name, uint32_t name_length, int32_t item) {
 // 640 x 480 RGBA pixels, or null when there is no menu screen to show.
 KVX_EXPORT("kvx_frame") const uint8_t* kvx_frame() {
     return studio::frame_rgba(frame) ? frame : nullptr;
+}
+
+KVX_EXPORT("kvx_bytes") const uint8_t* kvx_bytes() {
+    return bytes.data();
+}
+
+KVX_EXPORT("kvx_bytes_length") uint32_t kvx_bytes_length() {
+    return uint32_t(bytes.size());
+}
+
+// The fixed copy of a menu file at kvx_bytes; the findings of the fix as
+// JSON at kvx_text (or why there is no copy).
+KVX_EXPORT("kvx_fix") int32_t kvx_fix(const char* name, uint32_t name_length) {
+    text.clear();
+    bytes.clear();
+    std::string file;
+    if (!take(name, name_length, file)) return studio::bad_argument;
+    std::string message;
+    const int32_t r = studio::fix_menu(file, bytes, text, message);
+    if (r) text = message;
+    return r;
+}
+
+// Arrow 1 up, 2 down, 3 right, 4 left on the menu drawn last: the item
+// now selected.
+KVX_EXPORT("kvx_arrow") int32_t kvx_arrow(int32_t arrow) {
+    text.clear();
+    return studio::press_arrow(arrow);
+}
+
+// A left click at pixel (x, y): the item now selected, plus 1000 when the
+// click chose it (a click on the selection, the program's Enter).
+KVX_EXPORT("kvx_click") int32_t kvx_click(int32_t x, int32_t y) {
+    text.clear();
+    bool chosen = false;
+    const int32_t item = studio::click(x, y, chosen);
+    return item > 0 && chosen ? item + 1000 : item;
+}
+
+// What Enter does on item (0: the selection): 0 nothing (a heading), 1 a
+// launch of the command field at kvx_text, 2 a switch to the menu file
+// named there.
+KVX_EXPORT("kvx_choose") int32_t kvx_choose(int32_t item) {
+    return studio::choose(item, text);
 }

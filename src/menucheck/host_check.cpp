@@ -13,6 +13,7 @@
 #include "menucheck/menu_fix.hpp"
 #include "menucheck/report_text.hpp"
 #include "platform/dos_numbers.hpp"
+#include "shell/menu_location.hpp"
 
 namespace kvx {
 
@@ -173,6 +174,20 @@ bool write_fixed(const std::string& input, const std::string& target, LinuxHost&
 
 int run_host_check(const HostCheckOptions& options, std::FILE* out, std::FILE* err) {
     HostCheckOptions o = options;
+    // A plain name given with --menu-dir is looked up there, regardless of
+    // case, as the program looks it up in its menu directory; the findings
+    // then name the file read.
+    if (o.menu_dir_given && is_plain_menu_name(o.menu.c_str())) {
+        const std::string found = find_in_dir(o.menu_dir, o.menu);
+        MenuPath path;
+        if (!menu_file_path(o.menu_dir.c_str(), found.empty() ? o.menu.c_str() : found.c_str(),
+                            unsigned(found.empty() ? o.menu.size() : found.size()), '/', path)) {
+            std::fprintf(err, "korvanix-check: %s/%s: path too long\n", o.menu_dir.c_str(),
+                         o.menu.c_str());
+            return 2;
+        }
+        o.menu = path.c_str();
+    }
     if (!o.menu_dir_given) o.menu_dir = directory_of(o.menu);
 
     LinuxHost host(o, out);

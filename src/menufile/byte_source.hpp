@@ -23,6 +23,9 @@ struct ByteSource {
     // a lone LF each end one line. Reports name the place with it.
     uint32_t line = 1;
     bool after_cr = false;
+    // A line taken so far ended with LF alone: a file saved with Unix line
+    // ends, the usual cause of a menu that ends too early.
+    bool lone_lf = false;
 };
 
 inline ByteSource memory_source(const uint8_t* data, size_t n) {
@@ -54,7 +57,9 @@ inline void skip_byte(ByteSource& in) {
     if (in.ended || in.next == in.end) return;
     const uint8_t c = *in.next++;
     const bool cr = c == '\r';
-    if (cr || (c == '\n' && !in.after_cr)) ++in.line;
+    const bool lone_lf = c == '\n' && !in.after_cr;
+    if (cr || lone_lf) ++in.line;
+    in.lone_lf = in.lone_lf || lone_lf;
     in.after_cr = cr;
 }
 

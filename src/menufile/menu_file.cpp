@@ -6,6 +6,7 @@
 #include "platform/memory.hpp"
 #include "platform/process.hpp"
 #include "shell/errors.hpp"
+#include "shell/menu_location.hpp"
 #include "shell/program_state.hpp"
 
 namespace kvx {
@@ -14,8 +15,6 @@ namespace {
 
 constexpr uint16_t block_size = 512;
 uint8_t block[block_size];
-
-using MenuPath = FixedString<PathString::capacity * 2 + 1>;
 
 struct FileContext {
     platform::Handle handle;
@@ -41,7 +40,7 @@ void refill_from_file(ByteSource& in) {
                                const char* path) {
     static const char record[] = "the record that starts at line ";
     const bool past_end = error == error_input_past_end;
-    PathString text;
+    FixedString<200> text;
     text.append(past_end ? "Input past end of the menu file at line "
                          : "The command fields do not fit in memory from ");
     if (!past_end) text.append(record);
@@ -52,6 +51,9 @@ void refill_from_file(ByteSource& in) {
         append_number(text, reading.record_line);
         text.push(')');
     }
+    if (past_end && in.lone_lf)
+        text.append("; the cause: its lines end with LF alone, not CR LF (KVXCHECK /FIX writes a "
+                    "copy with CR LF)");
     if (!past_end) {
         text.append(", the menu needs ");
         append_number(text, g.command_bytes_needed);
@@ -71,14 +73,9 @@ void allocate_command_pool() {
 }
 
 void getmenus() {
-    // The menu name may carry the blank a menu-switch item leaves on it.
-    unsigned name_length = g.menu.len;
-    while (name_length > 0 && g.menu[name_length - 1] == ' ')
-        --name_length;
     MenuPath path;
-    path.append(g.menudirectory);
-    path.push('\\');
-    path.append(g.menu.data, name_length);
+    // Both halves are at most a PathString long: the path always fits.
+    (void)menu_file_path(g.menudirectory.c_str(), g.menu.data, g.menu.len, '\\', path);
 
     FileContext file{0, &path};
     uint16_t code = platform::open_file(path.c_str(), platform::open_read, file.handle);

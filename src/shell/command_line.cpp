@@ -3,6 +3,7 @@
 #include "platform/memory.hpp"
 #include "platform/process.hpp"
 #include "platform/video.hpp"
+#include "shell/program_state.hpp"
 #include "shell/shell.hpp"
 
 namespace kvx {
@@ -40,7 +41,12 @@ void print_line(const char* text) {
 void act_on_arguments() {
     char tail[platform::command_tail_capacity + 1];
     const unsigned n = read_command_tail(tail);
-    if (!parse_command_line(tail, n)) return;
+    if (!parse_command_line(tail, n)) {
+        // The same number as every other program of the release prints.
+        if (!g.newmenu.equals("/VERSION")) return;
+        print_line("Korvanix " KVX_VERSION);
+        platform::end_program(platform::EndKind::usage, 0);
+    }
     print_line("Syntax KORVANIX MenuFileName /SKIP.TITLE /N1");
     print_line("MenuFileName is the name of the menu command file");
     print_line("/SKIP.TITLE option skips the title page");

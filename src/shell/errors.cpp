@@ -3,6 +3,7 @@
 #include "platform/dos_numbers.hpp"
 #include "platform/process.hpp"
 #include "shell/fixed_string.hpp"
+#include "shell/program_state.hpp"
 
 namespace kvx {
 
@@ -22,7 +23,8 @@ uint16_t error_from_dos(uint16_t dos_code) {
 }
 
 void fail(uint16_t number, const char* what, const char* subject) {
-    FixedString<200> text;
+    // Room for the longest report and a whole path behind it.
+    FixedString<200 + PathString::capacity * 2> text;
     text.append(what);
     if (subject && *subject) {
         text.append(": ");

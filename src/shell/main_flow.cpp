@@ -16,6 +16,7 @@
 #include "shell/errors.hpp"
 #include "shell/item_kind.hpp"
 #include "shell/last_dir.hpp"
+#include "shell/menu_location.hpp"
 #include "shell/program_state.hpp"
 #include "shell/shell.hpp"
 #include "title/title.hpp"
@@ -52,11 +53,7 @@ void record_start_directory() {
 // WORKDIR (a program name without any backslash) keeps the current
 // directory too.
 void enter_program_directory() {
-    char path[PathString::capacity + 1];
-    progpath(path, sizeof path);
-    g.workdir.assign(path);
-    while (!g.workdir.empty() && g.workdir[g.workdir.len - 1u] == '\\')
-        g.workdir.truncate(g.workdir.len - 1u);
+    program_directory(g.workdir);
     if (g.workdir.empty() || (g.workdir.len == 2 && g.workdir[1] == ':')) return;
     const uint16_t err = platform::change_dir(g.workdir.c_str());
     if (err) fail_dos(err, "Cannot change directory", g.workdir.c_str());
@@ -64,7 +61,9 @@ void enter_program_directory() {
 
 void read_configuration() {
     if (!directory_value("KORVANIX", g.directory)) g.directory.assign(g.workdir);
-    if (!environment_value("MenuDir", g.menudirectory)) g.menudirectory.assign(g.workdir);
+    PathString menudir;
+    (void)environment_value("MenuDir", menudir); // empty when unset: the rule falls back
+    g.menudirectory.assign(menu_directory(menudir.c_str(), g.workdir.c_str()));
 }
 
 void show_menu_screen() {

@@ -47,4 +47,12 @@ void progpath(char* out, unsigned capacity) {
     out[n] = 0;
 }
 
+void program_directory(PathString& out) {
+    char path[PathString::capacity + 1];
+    progpath(path, sizeof path);
+    out.assign(path);
+    while (!out.empty() && out[out.len - 1u] == '\\')
+        out.truncate(out.len - 1u);
+}
+
 } // namespace kvx

@@ -1,6 +1,8 @@
 // Shell services shared by the subsystems: keyboard hygiene and quitting.
 #pragma once
 
+#include "shell/program_state.hpp"
+
 namespace kvx {
 
 // Reads keys until none is left.
@@ -12,5 +14,8 @@ void emptybuffer();
 void act_on_arguments();
 // The directory of the program's file with its final backslash, or "".
 void progpath(char* out, unsigned capacity);
+// The same without trailing backslashes: the program's working directory
+// ("C:" for a program in a root, "" when DOS gave no path).
+void program_directory(PathString& out);
 
 } // namespace kvx

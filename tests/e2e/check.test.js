@@ -37,11 +37,16 @@ function hostCheck(args) {
 }
 
 // Each line with the path in front of the file name dropped, and the fix
-// option as Linux spells it.
+// option as Linux spells it. KVXCHECK wraps its lines for the 80-column
+// screen, continuing them indented by two blanks: joined back first.
+const unwrap = (lines) =>
+  lines.reduce((out, l) => {
+    if (l.startsWith("  ") && out.length) out[out.length - 1] += ` ${l.slice(2)}`;
+    else out.push(l);
+    return out;
+  }, []);
 const normalise = (text) =>
-  text
-    .split(/\r?\n/)
-    .filter((l) => l !== "")
+  unwrap(text.split(/\r?\n/).filter((l) => l !== ""))
     .map((l) => l.replace(/^[^:]*?[\\/]([A-Z0-9]+\.DAT)/, "$1").replace(/\/FIX\b/g, "--fix"));
 
 // In DOSBox the output goes to files. DOSBox-X of the emulators package

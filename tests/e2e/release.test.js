@@ -22,6 +22,7 @@ const { readTextScreen } = require('./lib/text_screen');
 const { unzip } = require('./lib/unzip');
 
 const RELEASE_DIR = path.join(buildDir, 'release');
+const SOURCE_DIR = path.join(__dirname, '..', '..');
 const WIDTH = 640;
 const HEIGHT = 480;
 // Where the driver puts the pointer when the program resets it.
@@ -55,9 +56,9 @@ describe('the release archives', () => {
     fd = readArchive('KORVANIX-FD.ZIP');
   });
 
-  test('KORVANIX.ZIP holds the programs, the sample menus and the description, in DOS names and DOS text', () => {
+  test('KORVANIX.ZIP holds the programs, the sample menus, the manual, the licence and the changes, in DOS names and DOS text', () => {
     const files = entryMap(flat.entries);
-    assert.deepEqual(Object.keys(files), ['KORVANIX.COM', 'KVXCHECK.COM', 'KVXSCAN.COM', 'MENU.DAT', 'DOSTOOLS.DAT', 'KORVANIX.TXT', 'FILE_ID.DIZ']);
+    assert.deepEqual(Object.keys(files), ['KORVANIX.COM', 'KVXCHECK.COM', 'KVXSCAN.COM', 'MENU.DAT', 'DOSTOOLS.DAT', 'KORVANIX.TXT', 'LICENSE.TXT', 'CHANGES.TXT', 'FILE_ID.DIZ']);
     for (const program of ['KORVANIX.COM', 'KVXCHECK.COM', 'KVXSCAN.COM']) {
       assert.deepEqual(files[program], fs.readFileSync(path.join(buildDir, 'dos', program)), `${program} is the one built`);
     }
@@ -65,6 +66,10 @@ describe('the release archives', () => {
       assert.match(name, DOS_NAME, `${name} is an upper-case 8.3 name`);
       if (TEXT_FILE.test(name)) assertDosText(name, data);
     }
+    const licence = fs.readFileSync(path.join(SOURCE_DIR, 'LICENSE'), 'utf8');
+    assert.equal(text(files['LICENSE.TXT']), licence.replace(/\n/g, '\r\n'), 'LICENSE.TXT is the licence in DOS text');
+    assert.match(text(files['LICENSE.TXT']), /^MIT License\r\n/);
+    assert.match(text(files['CHANGES.TXT']), new RegExp(`\\r\\n${version().replace(/\./g, '\\.')} \\(`), 'CHANGES.TXT has this version');
     const diz = text(files['FILE_ID.DIZ']).split('\r\n').slice(0, -1);
     assert.ok(diz.length <= 10, `FILE_ID.DIZ has ${diz.length} lines`);
     for (const line of diz) assert.ok(line.length <= 45, `FILE_ID.DIZ line of ${line.length} characters: ${line}`);
@@ -72,24 +77,40 @@ describe('the release archives', () => {
     assert.match(text(files['KORVANIX.TXT']), new RegExp(`\\r\\nVersion ${version().replace(/\./g, '\\.')}\\r\\n`), 'the manual names the version');
   });
 
-  test('KORVANIX-FD.ZIP holds the same files in the FreeDOS layout with its LSM', () => {
+  test('KORVANIX-FD.ZIP is a FreeDOS package: programs alone in BIN, documents in DOC\\KORVANIX, the source, the LSM', () => {
     const files = entryMap(fd.entries);
+    const flatFiles = entryMap(flat.entries);
     const placed = Object.fromEntries(
-      flat.entries.map((e) => [e.name, /\.(COM|DAT)$/.test(e.name) ? `BIN/${e.name}` : `DOC/KORVANIX/${e.name}`]),
+      flat.entries.map((e) => [e.name, /\.COM$/.test(e.name) ? `BIN/${e.name}` : `DOC/KORVANIX/${e.name}`]),
     );
-    for (const [name, inFd] of Object.entries(placed)) assert.deepEqual(files[inFd], entryMap(flat.entries)[name], `${inFd}`);
-    assert.deepEqual(Object.keys(files).sort(), [...Object.values(placed), 'APPINFO/KORVANIX.LSM'].sort());
+    for (const [name, inFd] of Object.entries(placed)) assert.deepEqual(files[inFd], flatFiles[name], `${inFd}`);
+    assert.deepEqual(
+      Object.keys(files).sort(),
+      [...Object.values(placed), 'APPINFO/KORVANIX.LSM', 'SOURCE/KORVANIX/SOURCES.ZIP'].sort(),
+    );
+    for (const name of Object.keys(files).filter((n) => n.startsWith('BIN/'))) {
+      assert.match(name, /^BIN\/[A-Z0-9]+\.(COM|EXE|BAT)$/, `only programs in BIN: ${name}`);
+    }
     for (const { name, data } of fd.entries) {
       for (const part of name.split('/')) assert.match(part, DOS_NAME, name);
       if (TEXT_FILE.test(name)) assertDosText(name, data);
     }
+    // The source as git archive gives it: the tree of one commit, whole.
+    const source = entryMap(unzip(files['SOURCE/KORVANIX/SOURCES.ZIP']));
+    const prefix = `korvanix-${version()}/`;
+    for (const file of ['LICENSE', 'CHANGES', 'CMakeLists.txt', 'release/CMakeLists.txt', 'src/shell/menu_location.cpp']) {
+      assert.ok(source[prefix + file], `SOURCES.ZIP holds ${prefix}${file}`);
+    }
+    assert.deepEqual(source[`${prefix}LICENSE`], fs.readFileSync(path.join(SOURCE_DIR, 'LICENSE')));
     const lsm = text(files['APPINFO/KORVANIX.LSM']);
     assert.match(lsm, /^Begin3\r\n/);
     assert.match(lsm, /\r\nEnd\r\n$/);
-    for (const field of ['Title', 'Version', 'Entered-date', 'Description', 'Keywords', 'Author', 'Maintained-by', 'Platforms', 'Copying-policy']) {
+    for (const field of ['Title', 'Version', 'Entered-date', 'Description', 'Keywords', 'Author', 'Maintained-by', 'Primary-site', 'Platforms', 'Copying-policy']) {
       assert.match(lsm, new RegExp(`\\r\\n${field}:\\s+\\S`), `the LSM has ${field}`);
     }
     assert.match(lsm, new RegExp(`\\r\\nVersion:\\s+${version().replace(/\./g, '\\.')}\\r\\n`));
+    assert.match(lsm, /\r\nCopying-policy:\s+MIT License/);
+    assert.match(lsm, /\r\nEntered-date:\s+\d{4}-\d\d-\d\d\r\n/);
   });
 
   test('every entry carries the release date, and writing the same files again gives the same bytes', () => {
@@ -138,7 +159,21 @@ const TOOLS = {
     'echo refused> \\check.txt',
     ':end',
   ]),
+  // The manual's example, typed from the root: a plain name is found where
+  // the program finds it, in its own directory.
+  'TOOLS/ROOT.BAT': crlf([
+    '@echo off',
+    'cd \\',
+    'cls',
+    'kvxcheck MENU.DAT',
+    'if errorlevel 1 echo refused> \\root.txt',
+    'if not errorlevel 1 echo accepted> \\root.txt',
+  ]),
+  'TOOLS/LONG.BAT': crlf(['@echo off', 'cls', 'kvxcheck LONG.DAT', 'echo done> \\long.txt']),
+  'TOOLS/VERSIONS.BAT': crlf(['@echo off', 'cls', 'kvxcheck /version', 'korvanix /version', 'cd \\', 'echo done> \\ver.txt']),
 };
+// A menu whose first finding is three screen lines long.
+const LONG_MENU = crlf(['Long', 'Copy', 'copy a.txt,b.txt']);
 
 for (const emulator of dos.EMULATOR_NAMES) {
   describe(`KORVANIX.ZIP installed as the manual says, in ${emulator}`, { concurrency: 1 }, () => {
@@ -152,7 +187,7 @@ for (const emulator of dos.EMULATOR_NAMES) {
 
     before(() => {
       dir = fs.mkdtempSync(path.join(os.tmpdir(), `kvx-release-${emulator}-`));
-      files = { 'WORK/NOTES.TXT': 'the user works here\r\n' };
+      files = { 'WORK/NOTES.TXT': 'the user works here\r\n', 'MENU/LONG.DAT': LONG_MENU };
       for (const e of unzip(fs.readFileSync(builtFile(path.join('release', 'KORVANIX.ZIP'), 'release')))) files[`MENU/${e.name}`] = e.data;
     });
     after(async () => {
@@ -210,6 +245,28 @@ for (const emulator of dos.EMULATOR_NAMES) {
         err.message += `; last frame ${size}, text ${JSON.stringify(rows)}`;
         throw err;
       }
+    }
+
+    // The text screen's rows once ready(rows) holds: a file the batch
+    // writes can appear before the frame shows the last output.
+    async function textRows(ready, what) {
+      let rows = null;
+      try {
+        await machine.waitFor(
+          async () => {
+            const shot = await machine.screenshot();
+            if (shot.height !== 400) return false;
+            rows = readTextScreen(shot, font);
+            return ready(rows);
+          },
+          30000,
+          what,
+        );
+      } catch (err) {
+        err.message += `; text ${JSON.stringify(rows)}`;
+        throw err;
+      }
+      return rows;
     }
 
     async function type(word) {
@@ -273,6 +330,50 @@ for (const emulator of dos.EMULATOR_NAMES) {
       await type('check');
       await machine.waitForFile('CHECK.TXT', 30000);
       assert.equal(text(await machine.readFile('CHECK.TXT')), 'accepted\r\n');
+    });
+
+    step('KVXCHECK MENU.DAT typed from C:\\ reads C:\\MENU\\MENU.DAT, says so and accepts it', async () => {
+      await type('root');
+      await machine.waitForFile('ROOT.TXT', 30000);
+      assert.equal(text(await machine.readFile('ROOT.TXT')), 'accepted\r\n');
+      await textRows((rows) => rows.some((r) => r.startsWith('C:\\MENU\\MENU.DAT: ')), 'a summary naming C:\\MENU\\MENU.DAT');
+    });
+
+    step('a long finding is wrapped at blanks within 80 columns, and reads as on Linux', async () => {
+      await type('long');
+      await machine.waitForFile('LONG.TXT', 30000);
+      const summary = /^C:\\MENU\\LONG\.DAT: /;
+      const rows = (await textRows((r) => r.some((row) => summary.test(row)), 'the summary of LONG.DAT')).filter((r) => r !== '');
+      const first = rows.findIndex((r) => r.startsWith('C:\\MENU\\LONG.DAT:3: warning:'));
+      assert.ok(first >= 0, JSON.stringify(rows));
+      const lines = [];
+      for (const row of rows.slice(first)) {
+        assert.ok(row.length <= 79, `a row reaches column 80: ${row}`);
+        if (row.startsWith('  ')) lines[lines.length - 1] += ` ${row.slice(2)}`;
+        else if (/^C:\\MENU\\LONG\.DAT:/.test(row)) lines.push(row);
+      }
+      assert.ok(rows.slice(first).filter((r) => r.startsWith('  ')).length >= 2, `the warning continues over two lines: ${JSON.stringify(rows)}`);
+      const host = fs.mkdtempSync(path.join(os.tmpdir(), 'kvx-long-'));
+      try {
+        fs.writeFileSync(path.join(host, 'LONG.DAT'), LONG_MENU);
+        let out;
+        try {
+          out = execFileSync(builtFile('korvanix-check', 'korvanix-check'), ['--menu-dir', host, 'LONG.DAT'], { encoding: 'utf8' });
+        } catch (err) {
+          out = err.stdout;
+        }
+        const expected = out.split('\n').filter((l) => l !== '').map((l) => l.split(`${host}/`).join('C:\\MENU\\').replace(/--fix/g, '/FIX'));
+        assert.deepEqual(lines, expected);
+      } finally {
+        fs.rmSync(host, { recursive: true, force: true });
+      }
+    });
+
+    step('/VERSION of both programs prints the version of the Linux tools', async () => {
+      await type('versions');
+      await machine.waitForFile('VER.TXT', 30000);
+      const rows = await textRows((r) => r.includes(`Korvanix ${version()}`), `"Korvanix ${version()}"`);
+      assert.ok(rows.includes(`KVXCHECK ${version()}`), JSON.stringify(rows));
     });
   });
 }

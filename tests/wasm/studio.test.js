@@ -33,6 +33,7 @@ const BAD_ARGUMENT = -1;
 const NO_FONT = -2;
 const NO_SUCH_ITEM = -3;
 const BAD_NAME = -4;
+const NO_MENU = -5;
 // The program's run-time errors.
 const FILE_NOT_FOUND = 53;
 const INPUT_PAST_END = 62;
@@ -69,6 +70,8 @@ async function loadStudio() {
       withName(name, (np, nn) => withBytes(data, (at, n) => x.kvx_add_file(np, nn, at, n))),
     check: (name, strict = false) => withName(name, (at, n) => x.kvx_check(at, n, strict ? 1 : 0)),
     draw: (name, item) => withName(name, (at, n) => x.kvx_draw_menu(at, n, item)),
+    fix: (name) => withName(name, (at, n) => x.kvx_fix(at, n)),
+    fixed: () => Buffer.from(memory().subarray(x.kvx_bytes(), x.kvx_bytes() + x.kvx_bytes_length())),
     text: () => {
       const at = x.kvx_text();
       return Buffer.from(memory().subarray(at, at + x.kvx_text_length())).toString('utf8');
@@ -116,15 +119,17 @@ function assertSameScreen(actual, expected, what) {
 }
 
 // korvanix-check --json on files written into a folder of their own, run
-// there so that it names them as the module does.
-function checkerJson(files, name, strict = false) {
+// there so that it names them as the module does; with fix, the copy that
+// --fix writes too.
+function checkerJson(files, name, strict = false, fix = false) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'kvx-wasm-check-'));
   try {
     for (const [file, bytes] of Object.entries(files)) fs.writeFileSync(path.join(dir, file), bytes);
-    const args = [...(strict ? ['--strict'] : []), '--json', name];
+    const args = [...(strict ? ['--strict'] : []), ...(fix ? ['--fix', 'FIXED.OUT'] : []), '--json', name];
     const run = spawnSync(checker, args, { cwd: dir, encoding: 'utf8' });
     assert.equal(run.error, undefined);
-    return { status: run.status, json: run.stdout };
+    const fixed = fix ? fs.readFileSync(path.join(dir, 'FIXED.OUT')) : null;
+    return { status: run.status, json: run.stdout, fixed };
   } finally {
     fs.rmSync(dir, { recursive: true, force: true });
   }
@@ -234,4 +239,86 @@ test('calls the module must refuse get a code and a reason, and it goes on worki
   // A check leaves the screen alone.
   assert.equal(studio.check('BROKEN.DAT'), 1);
   assert.ok(studio.frame());
+});
+
+test('the fix is the one korvanix-check --fix writes, byte for byte', async (t) => {
+  const studio = await loadStudio();
+  const cases = {
+    // A comma in a command field, a line ended by LF alone, a UTF-8 name.
+    'MIXED.DAT': Buffer.from('Mixed\r\nCopy\r\ncopy a,b\nCaf\u00e9\r\necho hi\r\n', 'utf8'),
+    // A character code page 437 lacks: reported, kept as it was.
+    'SNOW.DAT': Buffer.from('Snow \u2603\r\nItem\r\necho snow\r\n', 'utf8'),
+    // Nothing to change.
+    'MENU.DAT': demo['MENU.DAT'],
+    'BROKEN.DAT': broken,
+  };
+  for (const [name, bytes] of Object.entries(cases)) assert.equal(studio.addFile(name, bytes), 0);
+  for (const [name, bytes] of Object.entries(cases)) {
+    await t.test(name, () => {
+      const expected = checkerJson({ [name]: bytes, 'TOOLS.DAT': demo['TOOLS.DAT'] }, name, false, true);
+      assert.equal(studio.fix(name), 0, studio.text());
+      assert.ok(studio.fixed().equals(expected.fixed), `${name}: ${JSON.stringify(studio.fixed().toString('latin1'))}`);
+    });
+  }
+  assert.equal(studio.fix('SNOW.DAT'), 0);
+  assert.match(JSON.parse(studio.text()).findings[0].message, /code page 437/);
+  assert.equal(studio.fix('NOSUCH.DAT'), FILE_NOT_FOUND);
+  assert.match(studio.text(), /NOSUCH\.DAT/);
+});
+
+test('arrow keys and clicks move the highlight as the program does, and Enter is decided as it decides', async (t) => {
+  const studio = await loadStudio();
+  assert.equal(studio.setFont(psf1Glyphs(fontFile)), 0);
+  const x = studio.exports;
+  // Nothing on screen yet: nothing to move or choose.
+  assert.equal(x.kvx_arrow(2), NO_MENU);
+  assert.equal(x.kvx_click(100, 70), NO_MENU);
+  assert.equal(x.kvx_choose(0), NO_MENU);
+  for (const [name, bytes] of Object.entries(demo)) assert.equal(studio.addFile(name, bytes), 0);
+
+  // The demo menu: six items in two full rows. Arrows 1 up, 2 down,
+  // 3 right, 4 left; the item after each key, and the screen after all.
+  const ARROW = { up: 1, down: 2, right: 3, left: 4 };
+  const cases = [
+    { keys: ['left'], items: [6] },
+    { keys: ['up'], items: [6] },
+    { keys: ['down', 'down', 'down'], items: [4, 2, 5] },
+    { keys: ['right', 'right', 'right', 'right'], items: [2, 3, 4, 5] },
+  ];
+  for (const c of cases) {
+    await t.test(c.keys.join(','), () => {
+      assert.equal(studio.draw('MENU.DAT', 1), 0, studio.text());
+      assert.deepEqual(c.keys.map((k) => x.kvx_arrow(ARROW[k])), c.items);
+      assertSameScreen(studio.frame(), simScreen(['/SKIP.TITLE'], c.keys), c.keys.join(','));
+    });
+  }
+
+  await t.test('clicks', () => {
+    assert.equal(studio.draw('MENU.DAT', 1), 0);
+    // Item 5 is column 2 of row 2: x 240..399, y 80..95. The first click
+    // selects it, the second chooses it (1000 added); a click beside the
+    // items changes nothing.
+    assert.equal(x.kvx_click(300, 85), 5);
+    assertSameScreen(studio.frame(), simScreen(['/SKIP.TITLE'], ['click:300:85']), 'a click on item 5');
+    assert.equal(x.kvx_click(300, 85), 1005);
+    assert.equal(x.kvx_click(5, 300), 5);
+    assert.equal(x.kvx_click(-1, 9999), 5);
+  });
+
+  await t.test('Enter', () => {
+    const heading = Buffer.from('Headings\r\nA heading\r\nnothing\r\nTwo\r\n  korvanix   tools.dat  \r\n', 'latin1');
+    assert.equal(studio.addFile('HEAD.DAT', heading), 0);
+    assert.equal(studio.draw('HEAD.DAT', 1), 0);
+    assert.equal(x.kvx_choose(0), 0); // a field without a blank of its own
+    assert.equal(x.kvx_choose(2), 2);
+    assert.equal(studio.text(), 'tools.dat');
+    assert.equal(x.kvx_choose(3), NO_SUCH_ITEM);
+    assert.equal(studio.draw('MENU.DAT', 1), 0);
+    assert.equal(x.kvx_choose(0), 1);
+    assert.equal(studio.text(), 'cd \\work^dir /w^pause');
+    // A failed draw leaves no menu to choose on.
+    assert.equal(studio.draw('NOSUCH.DAT', 1), FILE_NOT_FOUND);
+    assert.equal(x.kvx_choose(0), NO_MENU);
+    assert.equal(x.kvx_arrow(2), NO_MENU);
+  });
 });

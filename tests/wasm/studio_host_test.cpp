@@ -116,6 +116,68 @@ TEST_F(StudioHost, MenusAtTheReadersLimits) {
     EXPECT_NE(json.find("\"stop_error\":7"), std::string::npos) << json;
 }
 
+// The moves, clicks and choices on the drawn menu stay on its items at
+// every size the reader allows, and a check between them changes nothing.
+TEST_F(StudioHost, MovesAndChoicesStayOnTheItems) {
+    bool chosen = false;
+    std::string target;
+    EXPECT_EQ(studio::draw_menu("NOSUCH.DAT", 1, message), 53);
+    EXPECT_EQ(studio::press_arrow(studio::arrow_down), studio::no_menu);
+    EXPECT_EQ(studio::click(100, 70, chosen), studio::no_menu);
+    EXPECT_EQ(studio::choose(0, target), studio::no_menu);
+
+    for (int items : {1, 2, 3, 4, 74, 75}) {
+        std::string menu = "Menu\r\n";
+        for (int i = 1; i <= items; ++i)
+            menu +=
+                "Item " + std::to_string(i) + "\r\n" +
+                (i % 2 ? "echo " + std::to_string(i) : "korvanix m" + std::to_string(i) + ".dat") +
+                "\r\n";
+        add("SIZED.DAT", bytes_of(menu));
+        ASSERT_EQ(studio::draw_menu("SIZED.DAT", items, message), 0) << message;
+        for (int32_t arrow = studio::arrow_up; arrow <= studio::arrow_left; ++arrow) {
+            for (int step = 0; step < 80; ++step) {
+                const int32_t item = studio::press_arrow(arrow);
+                ASSERT_GE(item, 1) << items << " items, arrow " << arrow;
+                ASSERT_LE(item, items) << items << " items, arrow " << arrow;
+            }
+        }
+        std::string json;
+        // Switch items name menus the disk lacks: errors from two items on.
+        EXPECT_EQ(studio::check_menu("SIZED.DAT", false, json), items >= 2 ? 1 : 0) << json;
+        EXPECT_EQ(studio::choose(items, target),
+                  items % 2 ? studio::choice_launch : studio::choice_switch);
+        EXPECT_EQ(target, items % 2 ? "echo " + std::to_string(items)
+                                    : "m" + std::to_string(items) + ".dat");
+        EXPECT_EQ(studio::choose(items + 1, target), studio::no_such_item);
+        EXPECT_EQ(studio::choose(-1, target), studio::no_such_item);
+        for (int32_t x : {-70000, -1, 640, 70000}) {
+            const int32_t before = studio::press_arrow(0);
+            EXPECT_EQ(studio::click(x, 70, chosen), before);
+            EXPECT_FALSE(chosen);
+        }
+    }
+}
+
+// The fixed copy of files the reader would stop on, or that exceed the
+// command pool, comes out whole.
+TEST_F(StudioHost, FixTakesAnyBytes) {
+    std::vector<uint8_t> fixed;
+    std::string json;
+    std::string huge = "Huge\n";
+    for (int i = 1; i <= 3; ++i)
+        huge += "Item, one\n" + std::string(30000, 'x') + ",y\n";
+    const std::string odd("Odd\r\n\x1a\r\n\"open\r\n\xc3\r\n\xff\xfe", 20);
+    for (const std::string& bytes : {huge, odd, std::string()}) {
+        add("ANY.DAT", bytes_of(bytes));
+        EXPECT_EQ(studio::fix_menu("ANY.DAT", fixed, json, message), 0) << message;
+        EXPECT_GE(fixed.size(), bytes.size() > 0 ? 1u : 0u);
+        EXPECT_EQ(json.rfind("{\"findings\":[", 0), 0u) << json;
+    }
+    EXPECT_NE(studio::fix_menu("NOSUCH.DAT", fixed, json, message), 0);
+    EXPECT_TRUE(fixed.empty());
+}
+
 // The disk: one read-only folder, found regardless of case, DOS's errors.
 TEST_F(StudioHost, DiskAnswersAsDos) {
     mem::boot();

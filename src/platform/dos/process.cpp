@@ -6,6 +6,7 @@
 #include "platform/files.hpp"
 #include "platform/video.hpp"
 #include "text/numbers.hpp"
+#include "text/wrap.hpp"
 
 // Set by the start-up code before program_main runs.
 extern "C" uint8_t kvx_startup_video_mode;
@@ -107,21 +108,19 @@ void fatal(uint16_t number, const char* what) {
     // black launch or quit screen those are black on black. Two rows of
     // grey on black from the cursor make the report readable.
     if (current_video_mode() == mode_text) int10(0x0920, 0x0007, 160);
-    char line[24] = "Korvanix error ";
+    // The whole report, then written in lines DOS will not break mid-word.
+    char report[480] = "Korvanix error ";
     uint16_t n = 15;
     char digits[5];
     for (const char* p = kvx::decimal_digits(number, digits + 5); p != digits + 5; ++p)
-        line[n++] = *p;
-    line[n++] = ':';
-    line[n++] = ' ';
-    write_stderr(line, n);
-    if (what) {
-        uint16_t len = 0;
-        while (what[len])
-            ++len;
-        write_stderr(what, len);
-    }
-    write_stderr("\r\n", 2);
+        report[n++] = *p;
+    report[n++] = ':';
+    report[n++] = ' ';
+    for (const char* p = what; p && *p && n < sizeof report; ++p)
+        report[n++] = *p;
+    kvx::write_wrapped(report, n, [](const char* text, unsigned length) {
+        write_stderr(text, static_cast<uint16_t>(length));
+    });
     end_program(EndKind::error, number > highest_errorlevel ? highest_errorlevel : uint8_t(number));
 }
 

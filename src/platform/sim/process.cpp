@@ -8,6 +8,7 @@
 #include "platform/dos_numbers.hpp"
 #include "platform/process.hpp"
 #include "platform/video.hpp"
+#include "text/wrap.hpp"
 
 namespace platform {
 
@@ -82,8 +83,13 @@ void fatal(uint16_t number, const char* what) {
     m.text_attribute = 0x07;
     if (m.cursor_col != 0) sim::teletype_newline(m); // the report gets a line of its own
     std::string report = "Korvanix error " + std::to_string(number) + ": " + (what ? what : "");
-    sim::teletype_text(m, report.data(), report.size());
-    sim::teletype_newline(m);
+    // Laid out as the DOS backend lays it out, line by line.
+    kvx::write_wrapped(report.data(), unsigned(report.size()), [&m](const char* text, unsigned n) {
+        if (n == 2 && text[0] == '\r' && text[1] == '\n')
+            sim::teletype_newline(m);
+        else
+            sim::teletype_text(m, text, n);
+    });
     throw sim::ProgramEnd{sim::RunEnd::error,
                           number > highest_errorlevel ? highest_errorlevel : number, number,
                           what ? what : ""};
