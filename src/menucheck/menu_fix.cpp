@@ -36,12 +36,17 @@ class Fixer {
             while ((c = raw_byte(in_)) != end_of_data) {
                 any = true;
                 if (c == '\r') {
-                    if (in_.next == in_.end && in_.refill) in_.refill(in_);
-                    if (in_.next != in_.end && *in_.next == '\n') ++in_.next;
+                    if (next_is('\n')) ++in_.next;
                     ended = true;
                     break;
                 }
                 if (c == '\n') {
+                    // LF CR is one line end to the program's reader, as is
+                    // LF CR LF.
+                    if (next_is('\r')) {
+                        ++in_.next;
+                        if (next_is('\n')) ++in_.next;
+                    }
                     ended = true;
                     break;
                 }
@@ -63,6 +68,11 @@ class Fixer {
     }
 
   private:
+    bool next_is(uint8_t c) {
+        if (in_.next == in_.end && in_.refill) in_.refill(in_);
+        return in_.next != in_.end && *in_.next == c;
+    }
+
     bool put(const uint8_t* data, unsigned n) { return n == 0 || out_.write(data, n); }
 
     // What the next line is, given this one.
@@ -104,7 +114,7 @@ class Fixer {
 
     bool fix_line() {
         if (expect_ == Expect::rest) return put(line_, n_);
-        convert_utf8();
+        if (counts_.start_is_utf8) convert_utf8();
         if (expect_ == Expect::field && !opens_quote() && count_quotes() == 0) {
             bool comma = false;
             for (unsigned i = 0; i < n_; ++i)

@@ -7,6 +7,7 @@
 #include "platform/process.hpp"
 #include "shell/errors.hpp"
 #include "shell/program_state.hpp"
+#include "text/dos_names.hpp"
 
 namespace kvx {
 
@@ -60,6 +61,19 @@ void refill_from_file(ByteSource& in) {
     fail(error, text.c_str(), path);
 }
 
+// DOS would open a device (CON waits for the keyboard for ever) or refuse
+// a directory with a bare error number: both are named instead.
+void refuse_non_file(const MenuPath& path, unsigned name_length) {
+    const unsigned base = dos_base_name(path.data, path.len);
+    if (dos_device_name(path.data + base, path.len - base))
+        fail(error_access, "The menu file names a device, not a file", path.c_str());
+    uint8_t attributes = 0;
+    if (name_length > 0 &&
+        platform::find_first(path.c_str(), platform::attr_directory, attributes) == 0 &&
+        (attributes & platform::attr_directory))
+        fail(error_access, "The menu file is a directory, not a file", path.c_str());
+}
+
 } // namespace
 
 void allocate_command_pool() {
@@ -79,6 +93,8 @@ void getmenus() {
     path.append(g.menudirectory);
     path.push('\\');
     path.append(g.menu.data, name_length);
+
+    refuse_non_file(path, name_length);
 
     FileContext file{0, &path};
     uint16_t code = platform::open_file(path.c_str(), platform::open_read, file.handle);
