@@ -119,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"LFONLY.DAT",
              1,
              1,
-             {{1, "error", "LF alone; menu files need CR LF: the title runs on over 3 more lines"},
+             {{1, "error", "LF alone; menu files need CR LF: the title runs on over 2 more lines"},
               {4, "error", "ends after the title"}}},
         Case{"MIXEDLF.DAT",
              1,
@@ -158,9 +158,57 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"BAD83.DAT",
              1,
              1,
-             {{3, "warning", "not a valid DOS 8.3 file name"},
-              {3, "error", "LONGMENUNAME.DAT does not exist"}}},
-        Case{"NOCP437.DAT", 0, 1, {{2, "warning", "U+20AC"}}}),
+             {{3, "warning", "\"longmenuname.dat\", which DOS cuts to the 8.3 name LONGMENU.DAT"},
+              {3, "error", "LONGMENU.DAT does not exist"}}},
+        Case{"NOCP437.DAT", 0, 1, {{2, "warning", "U+20AC"}}},
+        Case{"QUOTEND.DAT",
+             1,
+             1,
+             {{3, "warning",
+               "reads the rest of the line as the name of item 2: \"now\"; every "
+               "later line shifts: put that text inside the quotes"},
+              {4, "warning", "item 2 has no blank of its own"},
+              {5, "error", "name line of item 3"}}},
+        Case{"LFCR.DAT",
+             0,
+             1,
+             {{1, "warning",
+               "LF CR; menu files need CR LF: the program ends the line at the CR and"
+               " keeps the LF"},
+              {3, "warning",
+               "LF CR; menu files need CR LF: the program ends the line at the CR and"
+               " keeps the LF"},
+              {5, "warning",
+               "LF CR; menu files need CR LF: the program ends the line at the CR ("}}},
+        // 100% is flagged; %PATH% and 100%% are what the author means.
+        Case{"PERCENT.DAT", 0, 1, {{3, "warning", "command 1 of item 1 has a % that"}}},
+        // Box drawing and accented letters that happen to pair as UTF-8.
+        Case{"BOXART.DAT", 0, 0, {}}, Case{"LASTLF.DAT", 0, 0, {}},
+        Case{"COMMAQ.DAT",
+             1,
+             1,
+             {{3, "warning", "a field cannot hold both a comma and a double quote"},
+              {4, "warning", "item 2 has no blank of its own"},
+              {5, "error", "name line of item 3"}}},
+        Case{"BATCALL.DAT",
+             0,
+             1,
+             {{3, "warning",
+               "command 2 of item 1 starts the batch file \"games.bat\" without CALL"}}},
+        Case{"DEVICE.DAT",
+             1,
+             1,
+             {{3, "error",
+               "\"con\", which DOS takes for its device CON: the program refuses it and"
+               " stops with error 75"},
+              {5, "error", "\"lpt1.dat\", which DOS takes for its device LPT1"}}},
+        Case{"CUT83.DAT", 0, 1, {{3, "warning", "which DOS cuts to the 8.3 name GAMES.DAT"}}},
+        Case{"DIRTGT.DAT",
+             1,
+             1,
+             {{3, "error",
+               "the switch target SUBDIR.DAT is a directory, not a menu file; choosing"
+               " the item stops the program with error 75"}}}),
     [](const testing::TestParamInfo<Case>& info) {
         std::string name = info.param.file;
         return name.substr(0, name.find('.'));
@@ -188,7 +236,16 @@ TEST(MenuCheck, StartFileNamedAsDosSeesIt) {
     std::ofstream(root + "/LONGMENUNAME.DAT", std::ios::binary) << "M\r\nA\r\na x\r\n";
     r = check({root + "/LONGMENUNAME.DAT"});
     EXPECT_EQ(r.status, 0);
-    EXPECT_NE(r.out.find("LONGMENUNAME.DAT: warning: the file name is not a valid DOS 8.3 name"),
+    EXPECT_NE(r.out.find("LONGMENUNAME.DAT: warning: the file name is longer than 8.3: DOS cuts "
+                         "it to LONGMENU.DAT"),
+              std::string::npos)
+        << r.out;
+    // DOS takes a device name for its device, with or without extension.
+    std::ofstream(root + "/con.dat", std::ios::binary) << "M\r\nA\r\na x\r\n";
+    r = check({root + "/con.dat"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.out.find("con.dat: error: the name is DOS's device CON, not a file: the program "
+                         "refuses it and stops with error 75"),
               std::string::npos)
         << r.out;
 }

@@ -690,6 +690,7 @@ class Checker : public MenuObserver {
         }
         const uint16_t code = host_.probe_menu(dos.text);
         if (code) {
+            t.clear();
             t.append("the switch target ");
             t.append(dos.text);
             if (code == menu_is_directory)
