@@ -246,14 +246,17 @@ class Checker : public MenuObserver {
         stop_error_ = error;
         end_utf8_part();
         if (comma_item_) report_comma();
-        if (utf8_found_ && !not_utf8_) {
-            is_utf8_ = true;
-            emit(utf8_line_, Severity::warning, utf8_text_);
-        }
         if (error == error_input_past_end) report_past_end(reading.record_line);
         if (error == error_out_of_memory) report_out_of_memory(reading.record_line);
         if (error != error_out_of_memory) check_items();
         if (error == 0) check_rest();
+        // Whether the file is UTF-8 is a matter of all its bytes, also
+        // those the program never reads.
+        drain_rest();
+        if (utf8_found_ && !not_utf8_) {
+            is_utf8_ = true;
+            emit(utf8_line_, Severity::warning, utf8_text_);
+        }
         return error;
     }
 
@@ -316,7 +319,7 @@ class Checker : public MenuObserver {
     }
 
     void note_utf8_character(uint32_t code) {
-        if (utf8_found_) return;
+        if (utf8_found_ || in_rest_) return;
         utf8_found_ = true;
         utf8_line_ = in_.line;
         Text& t = utf8_text_;
@@ -336,6 +339,19 @@ class Checker : public MenuObserver {
         } else {
             t.append("; code page 437 has no such character");
         }
+    }
+
+    void drain_rest() {
+        in_rest_ = true;
+        for (;;) {
+            in_.ended = false;
+            if (in_.next == in_.end) {
+                if (in_.refill) in_.refill(in_);
+                if (in_.next == in_.end) break;
+            }
+            note_utf8(*in_.next++);
+        }
+        end_utf8_part();
     }
 
     void end_utf8_part() {
@@ -734,6 +750,7 @@ class Checker : public MenuObserver {
     unsigned pending_ = 0;
     unsigned expected_ = 0;
     bool not_utf8_ = false;
+    bool in_rest_ = false; // bytes the reader left: they only decide the character set
     bool is_utf8_ = false;
     bool utf8_found_ = false;
     uint32_t utf8_line_ = 0;

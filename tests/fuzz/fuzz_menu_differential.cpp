@@ -15,6 +15,7 @@
 #include <stdint.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -35,6 +36,14 @@
 namespace {
 
 using kvx::g;
+
+// A disagreement: says which, then stops the run for libFuzzer.
+void agree(bool ok, int line) {
+    if (ok) return;
+    std::fprintf(stderr, "fuzz_menu_differential.cpp:%d: disagreement\n", line);
+    __builtin_trap();
+}
+#define AGREE(condition) agree(condition, __LINE__)
 
 struct Item {
     kvx::ItemKind kind = kvx::ItemKind::heading;
@@ -68,7 +77,7 @@ std::string scratch() {
     static std::string dir;
     if (dir.empty()) {
         char name[] = "/tmp/kvx-differential-XXXXXX";
-        if (!mkdtemp(name)) check(false);
+        if (!mkdtemp(name)) AGREE(false);
         dir = name;
         std::filesystem::create_directories(dir + "/MENU");
         std::filesystem::create_directories(dir + "/TMP");
@@ -93,7 +102,7 @@ View program_view(const std::string& menu) {
     const std::string root = scratch();
     {
         std::FILE* f = std::fopen((root + "/MENU/MENU.DAT").c_str(), "wb");
-        check(f != nullptr);
+        AGREE(f != nullptr);
         std::fwrite(menu.data(), 1, menu.size(), f);
         std::fclose(f);
     }
@@ -175,16 +184,18 @@ std::string trimmed(const std::string& s) {
     return a == std::string::npos ? "" : s.substr(a, b - a + 1);
 }
 
-// A field as its author means it: the line, or what lies between the
-// quotes of a line that is wholly quoted.
+// A field as its author means it: the line after its leading blanks (the
+// manual says they do not count), or what lies between the quotes of a
+// line that is wholly quoted.
 std::string author_field(const std::string& line) {
     size_t a = line.find_first_not_of(' ');
-    if (a != std::string::npos && line[a] == '"') {
+    if (a == std::string::npos) return "";
+    if (line[a] == '"') {
         size_t b = line.find_last_not_of(" \t");
         if (b > a && line[b] == '"' && line.find('"', a + 1) == b)
             return line.substr(a + 1, b - a - 1);
     }
-    return line;
+    return line.substr(a);
 }
 
 View plain_view(const std::string& data) {
@@ -297,7 +308,7 @@ void check_menu(const std::string& data, size_t block, Checked& c) {
     c.host.data = &data;
     c.host.block = block;
     c.counts = kvx::check_menus(c.host, "MENU.DAT", "MENU.DAT");
-    check(c.host.start_seen);
+    AGREE(c.host.start_seen);
 }
 
 std::string fixed(const std::string& data, const Checked& c) {
@@ -306,7 +317,7 @@ std::string fixed(const std::string& data, const Checked& c) {
     kvx::CheckCounts counts = c.counts;
     kvx::ByteSource in =
         kvx::memory_source(reinterpret_cast<const uint8_t*>(data.data()), data.size());
-    check(kvx::fix_menu(in, out, quiet, "MENU.DAT", counts));
+    AGREE(kvx::fix_menu(in, out, quiet, "MENU.DAT", counts));
     return out.bytes;
 }
 
@@ -316,25 +327,25 @@ void differential(const std::string& data, size_t block, Checked& c) {
     check_menu(data, block, c);
     const View program = program_view(data);
     const kvx::MenuSummary& s = c.host.start;
-    check(s.stop_error == program.error);
+    AGREE(s.stop_error == program.error);
     if (!program.error) {
         int launch = 0, switches = 0;
         for (const Item& item : program.items) {
             launch += item.kind == kvx::ItemKind::launch;
             switches += item.kind == kvx::ItemKind::menu_switch;
         }
-        check(s.items == int(program.items.size()));
-        check(s.launchable == launch && s.switches == switches);
+        AGREE(s.items == int(program.items.size()));
+        AGREE(s.launchable == launch && s.switches == switches);
     }
     if (c.host.complaints) return;
     const View plain = plain_view(data);
-    check(plain.error == program.error);
-    check(plain.items.size() == program.items.size());
+    AGREE(plain.error == program.error);
+    AGREE(plain.items.size() == program.items.size());
     for (size_t i = 0; i < plain.items.size(); ++i) {
-        check(plain.items[i] == program.items[i]);
+        AGREE(plain.items[i] == program.items[i]);
         const std::string& b = program.items[i].batch;
         size_t from = b.find("\r\n", b.find("CD ")) + 2, to = b.rfind("cls\r\n");
-        if (!b.empty() && from < to) check(!stray_percent(b.substr(from, to - from)));
+        if (!b.empty() && from < to) AGREE(!stray_percent(b.substr(from, to - from)));
     }
 }
 
@@ -369,19 +380,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     const std::string once = fixed(data, original);
     Checked fixed_check;
     differential(once, block, fixed_check);
-    check(fixed(once, fixed_check) == once);
+    AGREE(fixed(once, fixed_check) == once);
 
     // The fix keeps what the lines say, where the checker found no error
     // that makes the lines mean something else to the program.
     if (original.counts.errors == 0) {
-        View before = plain_view(data), after = plain_view(once);
-        check(before.error == after.error && before.items.size() == after.items.size());
-        for (size_t i = 0; i < before.items.size(); ++i) {
-            Item a = before.items[i];
-            if (original.counts.start_is_utf8) a.batch = as_code_page(a.batch);
-            const Item& b = after.items[i];
-            check(a.kind == b.kind && a.batch == b.batch);
-        }
+        const View before = plain_view(original.counts.start_is_utf8 ? as_code_page(data) : data);
+        const View after = plain_view(once);
+        AGREE(before.error == after.error && before.items.size() == after.items.size());
+        for (size_t i = 0; i < before.items.size(); ++i)
+            AGREE(before.items[i].kind == after.items[i].kind &&
+                  before.items[i].batch == after.items[i].batch);
     }
     return 0;
 }
