@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -330,6 +331,72 @@ TEST_F(InPlace, ReplacesTheFileAndKeepsItsMode) {
     ASSERT_EQ(::stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.root()), fs::directory_iterator()), 1);
+}
+
+// Only a regular file is replaced: a FIFO (which must not block the
+// check), a device node and a file with a second hard link are refused with
+// exit status 2 and left as they are.
+TEST_F(InPlace, RefusesWhatIsNotOneRegularFile) {
+    const std::string fifo = dir.root().string() + "/FIFO.DAT";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    CheckRun r = check({"--in-place", fifo});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.out.find("it is not a plain file (a device or a pipe)"), std::string::npos)
+        << r.out;
+    r = check({"--fix", fifo, copy_of("LFONLY.DAT")});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("FIFO.DAT is a FIFO, not a regular file"), std::string::npos) << r.err;
+    struct stat st;
+    ASSERT_EQ(::lstat(fifo.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+
+    const std::string path = copy_of("LFONLY.DAT"), before = read_bytes(path);
+    const std::string other = dir.root().string() + "/OTHER.DAT";
+    ASSERT_EQ(::link(path.c_str(), other.c_str()), 0);
+    r = check({"--in-place", path});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("has 2 hard links: a replaced file would leave the other names with the "
+                         "old menu"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(read_bytes(path), before);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.root()), fs::directory_iterator()), 3);
+
+    if (::geteuid() != 0) return; // only root can make a device node
+    const std::string device = dir.root().string() + "/NULL.DAT";
+    ASSERT_EQ(::mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
+    r = check({"--fix", device, fixtures + "LFONLY.DAT"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("NULL.DAT is a character device, not a regular file"), std::string::npos)
+        << r.err;
+    ASSERT_EQ(::lstat(device.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode));
+}
+
+// A symbolic link is followed: the file it names is replaced, with its
+// owner, group and mode, and the link stays a link. A read-only file is
+// replaced too (the directory allows it), and stays read-only.
+TEST_F(InPlace, FollowsLinksAndKeepsOwnerGroupAndMode) {
+    const std::string path = copy_of("LFONLY.DAT");
+    ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+    if (::geteuid() == 0) ASSERT_EQ(::chown(path.c_str(), 1234, 5678), 0);
+    struct stat before;
+    ASSERT_EQ(::stat(path.c_str(), &before), 0);
+    const std::string link = dir.root().string() + "/LINK.DAT";
+    ASSERT_EQ(::symlink("MENU.DAT", link.c_str()), 0);
+
+    CheckRun r = check({"--in-place", link});
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(read_bytes(path), "Games\r\nChess\r\ncd \\chess^chess\r\n");
+    struct stat st;
+    ASSERT_EQ(::lstat(link.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0444u);
+    EXPECT_EQ(st.st_uid, before.st_uid);
+    EXPECT_EQ(st.st_gid, before.st_gid);
+    EXPECT_NE(st.st_ino, before.st_ino); // replaced whole, through a rename
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.root()), fs::directory_iterator()), 2);
 }
 
 // A disk that fills up while the copy is written: the original stays byte

@@ -35,7 +35,8 @@ constexpr unsigned shown_bytes = 40;
 // name is already listed.
 class ReachedMenus {
   public:
-    static constexpr uint16_t entry = 12; // the name, padded with zeros
+    // The name of up to 12 characters, padded with at least one zero.
+    static constexpr uint16_t entry = sizeof(ShortName::text);
     void open() {
         count_ = 0;
         uint16_t paragraphs = 0;
@@ -65,7 +66,6 @@ class ReachedMenus {
     }
     void get(unsigned i, ShortName& name) const {
         platform::far_read(segment_, static_cast<uint16_t>(i * entry), name.text, entry);
-        name.text[entry] = 0;
         name.length = 0;
         while (name.text[name.length])
             ++name.length;
