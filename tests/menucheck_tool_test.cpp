@@ -18,6 +18,7 @@
 
 #include "check_cli.hpp"
 #include "menu_sim_support.hpp"
+#include "text/cp437.hpp"
 
 namespace {
 
@@ -479,6 +480,35 @@ TEST(MenuCheckUsage, JsonCarriesTheSameFindings) {
     EXPECT_NE(r.out.find("\"items\":1,\"columns\":1,\"rows\":1,\"launchable\":0"),
               std::string::npos);
     EXPECT_NE(r.out.find("\"status\":0}"), std::string::npos);
+}
+
+// File names with a tab or a Latin-1 byte, and messages with quotes and
+// backslashes, give valid UTF-8 JSON: no raw control byte inside a string,
+// every byte from 80h part of a UTF-8 sequence.
+TEST(MenuCheckUsage, JsonIsValidForAnyFileName) {
+    simtest::TempDir dir;
+    const std::string path = dir.root().string() + "/tab\there\xE9.DAT";
+    std::ofstream(path, std::ios::binary) << "T\r\nA\r\nkorvanix \"x\\y.dat\"\r\n";
+    CheckRun r = check({"--json", path});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find("/tab\\there\xEF\xBF\xBD.DAT\",\"line\":3"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("names \\\"\\\"x\\\\y.dat\\\"\\\""), std::string::npos) << r.out;
+    bool in_string = false;
+    const uint8_t* p = reinterpret_cast<const uint8_t*>(r.out.data());
+    for (size_t i = 0; i < r.out.size(); ++i) {
+        if (p[i] == '\\' && in_string) {
+            ++i;
+        } else if (p[i] == '"') {
+            in_string = !in_string;
+        } else if (p[i] < 0x20) {
+            EXPECT_FALSE(in_string) << "control byte " << int(p[i]) << " at " << i;
+        } else if (p[i] >= 0x80) {
+            uint32_t code = 0;
+            const unsigned n = kvx::utf8_sequence(p + i, unsigned(r.out.size() - i), code);
+            ASSERT_GT(n, 0u) << "not UTF-8 at " << i << ": " << r.out;
+            i += n - 1;
+        }
+    }
 }
 
 } // namespace
