@@ -226,6 +226,29 @@ TEST(MenuCheck, SummaryPerMenuAndEachMenuOnce) {
                   "SECOND.DAT: 1 item, 1 column and 1 row used, 0 launchable, 1 switch item\n");
 }
 
+// A chain of menus far longer than any fixed table, ending in a loop back
+// to its start and with a menu reached twice: each is checked once, in the
+// order the chain reaches them.
+TEST(MenuCheck, FollowsAChainOfAnyLength) {
+    simtest::TempDir dir;
+    const int chain = 300;
+    auto name = [](int i) { return "M" + std::to_string(i) + ".DAT"; };
+    for (int i = 0; i < chain; ++i) {
+        std::string menu = "Menu " + std::to_string(i) + "\r\nNext\r\nkorvanix " +
+                           name((i + 1) % chain) + "\r\nBack\r\nkorvanix " + name(i ? i - 1 : 0) +
+                           "\r\n";
+        std::ofstream(dir.root() / name(i), std::ios::binary) << menu;
+    }
+    CheckRun r = check({(dir.root() / name(0)).string()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> lines = lines_of(r.out);
+    ASSERT_EQ(lines.size(), size_t(chain)) << r.out.substr(0, 2000);
+    for (int i = 0; i < chain; ++i)
+        EXPECT_EQ(lines[i],
+                  (dir.root() / name(i)).string() +
+                      ": 2 items, 2 columns and 2 rows used, 0 launchable, 2 switch items");
+}
+
 TEST(MenuCheck, StartFileNamedAsDosSeesIt) {
     simtest::TempDir dir;
     const std::string root = dir.root().string();
