@@ -113,6 +113,58 @@ const char* control_name(uint8_t c) {
     }
 }
 
+// Whether a stream of bytes reads as UTF-8: every byte from 80h belongs to
+// a UTF-8 sequence, and no two-byte sequence stands for a character code
+// page 437 lacks. That is where its box drawing (C0h-DFh) meets its
+// accented letters and shades (80h-BFh): such a pair is code page 437
+// text, not UTF-8.
+struct Utf8Scan {
+    uint8_t sequence[4] = {};
+    unsigned pending = 0;
+    unsigned expected = 0;
+    bool invalid = false;
+    bool found = false;       // a sequence was read
+    bool convertible = false; // one of them code page 437 has
+
+    // The length of the sequence b completes (code receives its
+    // character), or 0.
+    unsigned feed(uint8_t b, uint32_t& code) {
+        if (pending) {
+            if ((b & 0xC0) == 0x80) {
+                sequence[pending++] = b;
+                if (pending < expected) return 0;
+                const unsigned length = pending;
+                pending = 0;
+                if (utf8_sequence(sequence, length, code) != length ||
+                    (length == 2 && cp437_from_unicode(code) < 0)) {
+                    invalid = true;
+                    return 0;
+                }
+                found = true;
+                convertible = convertible || cp437_from_unicode(code) >= 0;
+                return length;
+            }
+            invalid = true;
+            pending = 0;
+        }
+        if (b < 0x80) return 0;
+        expected = b >= 0xC2 && b <= 0xDF   ? 2
+                   : b >= 0xE0 && b <= 0xEF ? 3
+                   : b >= 0xF0 && b <= 0xF4 ? 4
+                                            : 0;
+        if (expected == 0)
+            invalid = true;
+        else
+            sequence[pending++] = b;
+        return 0;
+    }
+    void end() {
+        if (pending) invalid = true;
+        pending = 0;
+    }
+    bool reads_as_utf8() const { return found && !invalid; }
+};
+
 class Checker : public MenuObserver {
   public:
     Checker(CheckHost& host, ByteSource& in, CheckCounts& counts)
@@ -253,8 +305,21 @@ class Checker : public MenuObserver {
         // Whether the file is UTF-8 is a matter of all its bytes, also
         // those the program never reads.
         drain_rest();
-        if (utf8_found_ && !not_utf8_) {
-            is_utf8_ = true;
+        if (utf8_found_ && bytes_.reads_as_utf8()) {
+            // A copy that would read as UTF-8 again with letters to convert
+            // is not made: a second fix would change it once more.
+            is_utf8_ = !(converted_.reads_as_utf8() && converted_.convertible);
+            if (is_utf8_ && bytes_.convertible) {
+                utf8_text_.append(" (");
+                utf8_text_.append(host_.fix_option);
+                utf8_text_.append(" converts the file)");
+            }
+            if (!is_utf8_) {
+                utf8_text_.append("; ");
+                utf8_text_.append(host_.fix_option);
+                utf8_text_.append(" cannot convert this file, as its code page 437 form reads as"
+                                  " UTF-8 too: convert it by hand");
+            }
             emit(utf8_line_, Severity::warning, utf8_text_);
         }
         return error;
@@ -284,41 +349,27 @@ class Checker : public MenuObserver {
         append_number(t, item_);
     }
 
-    // The file reads as UTF-8 only when every byte from 80h in it belongs
-    // to a UTF-8 sequence, and no two-byte sequence stands for a character
-    // code page 437 lacks: that is where its box drawing (C0h-DFh) meets
-    // its accented letters and shades (80h-BFh), and such a pair is code
-    // page 437 text, not UTF-8.
     void note_utf8(uint8_t b) {
-        if (pending_) {
-            if ((b & 0xC0) == 0x80) {
-                sequence_[pending_++] = b;
-                if (pending_ < expected_) return;
-                uint32_t code = 0;
-                if (utf8_sequence(sequence_, pending_, code) != pending_ ||
-                    (pending_ == 2 && cp437_from_unicode(code) < 0))
-                    not_utf8_ = true;
-                else
-                    note_utf8_character(code);
-                pending_ = 0;
-                return;
-            }
-            not_utf8_ = true;
-            pending_ = 0;
+        uint32_t code = 0;
+        const unsigned length = bytes_.feed(b, code);
+        if (b < 0x80) {
+            uint32_t ignored = 0;
+            (void)converted_.feed(b, ignored);
         }
-        if (b < 0x80) return;
-        expected_ = b >= 0xC2 && b <= 0xDF   ? 2
-                    : b >= 0xE0 && b <= 0xEF ? 3
-                    : b >= 0xF0 && b <= 0xF4 ? 4
-                                             : 0;
-        if (expected_ == 0) {
-            not_utf8_ = true;
-            return;
+        if (!length) return;
+        note_utf8_character(code, length);
+        // What the fixed copy holds in its place, read again.
+        const int byte = cp437_from_unicode(code);
+        uint32_t ignored = 0;
+        if (byte >= 0) {
+            (void)converted_.feed(static_cast<uint8_t>(byte), ignored);
+        } else {
+            for (unsigned i = 0; i < length; ++i)
+                (void)converted_.feed(bytes_.sequence[i], ignored);
         }
-        sequence_[pending_++] = b;
     }
 
-    void note_utf8_character(uint32_t code) {
+    void note_utf8_character(uint32_t code, unsigned length) {
         if (utf8_found_ || in_rest_) return;
         utf8_found_ = true;
         utf8_line_ = in_.line;
@@ -328,14 +379,12 @@ class Checker : public MenuObserver {
         t.append(" in ");
         describe_part(t);
         t.append(" is drawn as ");
-        append_quoted(t, reinterpret_cast<const char*>(sequence_), pending_);
+        append_quoted(t, reinterpret_cast<const char*>(bytes_.sequence), length);
         const int byte = cp437_from_unicode(code);
         if (byte >= 0) {
             t.append("; code page 437 has it as ");
             append_hex(t, static_cast<uint32_t>(byte), 2);
-            t.append("h (");
-            t.append(host_.fix_option);
-            t.append(" converts the file)");
+            t.append("h");
         } else {
             t.append("; code page 437 has no such character");
         }
@@ -355,8 +404,8 @@ class Checker : public MenuObserver {
     }
 
     void end_utf8_part() {
-        if (pending_) not_utf8_ = true;
-        pending_ = 0;
+        bytes_.end();
+        converted_.end();
     }
 
     void report_lf_cr() {
@@ -746,10 +795,8 @@ class Checker : public MenuObserver {
     uint32_t lone_lf_ = 0;
     uint32_t lf_line_ = 0;
     uint8_t prev_ = 0;
-    uint8_t sequence_[4] = {};
-    unsigned pending_ = 0;
-    unsigned expected_ = 0;
-    bool not_utf8_ = false;
+    Utf8Scan bytes_;       // the file's bytes
+    Utf8Scan converted_;   // what the fixed copy would hold
     bool in_rest_ = false; // bytes the reader left: they only decide the character set
     bool is_utf8_ = false;
     bool utf8_found_ = false;

@@ -113,8 +113,10 @@ class Fixer {
     }
 
     bool fix_line() {
-        if (expect_ == Expect::rest) return put(line_, n_);
+        // The lines the program ignores are converted too: the checker
+        // decides for the whole file.
         if (counts_.start_is_utf8) convert_utf8();
+        if (expect_ == Expect::rest) return put(line_, n_);
         if (expect_ == Expect::field && !opens_quote() && count_quotes() == 0) {
             bool comma = false;
             for (unsigned i = 0; i < n_; ++i)

@@ -75,7 +75,8 @@ function batch(redirect) {
     `kvxcheck con${out("kcon.out")}`,
     "if errorlevel 2 echo 2 > r\\kcon.el",
     "korvanix con",
-    "if errorlevel 75 echo 75 > r\\con.el",
+    // (CON.EL would be the console: a device name again.)
+    "if errorlevel 75 echo 75 > r\\kvxcon.el",
     "echo done > r\\done.txt",
   ].join("\r\n") + "\r\n";
 }
@@ -135,8 +136,10 @@ for (const emulator of dos.EMULATOR_NAMES) {
       }
       assert.ok(await said("R/USAGE.EL"), "bad usage gives errorlevel 2");
       assert.ok(await said("R/KCON.EL"), "KVXCHECK CON gives errorlevel 2");
-      assert.ok(await said("R/CON.EL"), "KORVANIX CON ends with errorlevel 75");
-      assert.match(machine.consoleTail(1e7), /Korvanix error 75: The menu file names a device, not a file: C:\\?CON/);
+      // Its report goes to standard error, which neither a redirection nor
+      // the console log catches; the simulated PC's test reads its text.
+      assert.ok(await said("R/KVXCON.EL"), "KORVANIX CON ends with errorlevel 75, not a freeze");
+      if (redirect) assert.match(await text("R/KCON.OUT"), /^con: error: the name is DOS's device CON, not a file/);
       // The fixed copy is the Linux tool's, byte for byte.
       const fixed = path.join(buildDir, "check-e2e-comma.dat");
       hostCheck(["--fix", fixed, path.join(fixtureDir, "COMMA.DAT")]);
