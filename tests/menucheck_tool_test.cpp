@@ -313,6 +313,17 @@ TEST_F(FixedCopy, LineEndsBecomeCrLf) {
     expect_items({{"Chess", "cd \\chess^chess "}});
     load_fixed("MIXEDLF.DAT");
     expect_items({{"Games", "cd \\games^play "}, {"Tools", "tools.bat  "}});
+    // LF CR is one line end to the program, and stays one.
+    load_fixed("LFCR.DAT");
+    EXPECT_STREQ(g.title.c_str(), "LF CR menu");
+    expect_items({{"Editor", "cd \\edit^edit "}});
+}
+
+// Box drawing and accented letters of code page 437 that happen to pair as
+// UTF-8 are left as they are.
+TEST_F(FixedCopy, CodePage437TextStaysAsItIs) {
+    load_fixed("BOXART.DAT");
+    EXPECT_EQ(read_bytes(drive.root().string() + "/MENU.DAT"), read_bytes(fixtures + "BOXART.DAT"));
 }
 
 TEST_F(FixedCopy, CommasAreQuoted) {
@@ -403,7 +414,9 @@ TEST_F(InPlace, RefusesWhatIsNotOneRegularFile) {
 TEST_F(InPlace, FollowsLinksAndKeepsOwnerGroupAndMode) {
     const std::string path = copy_of("LFONLY.DAT");
     ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
-    if (::geteuid() == 0) ASSERT_EQ(::chown(path.c_str(), 1234, 5678), 0);
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(path.c_str(), 1234, 5678), 0); // another owner only root can keep
+    }
     struct stat before;
     ASSERT_EQ(::stat(path.c_str(), &before), 0);
     const std::string link = dir.root().string() + "/LINK.DAT";

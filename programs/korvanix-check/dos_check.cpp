@@ -11,6 +11,7 @@
 #include "platform/process.hpp"
 #include "shell/command_line.hpp"
 #include "shell/program_state.hpp"
+#include "text/dos_names.hpp"
 #include "text/letters.hpp"
 
 namespace {
@@ -119,6 +120,14 @@ struct FileOutput : FixOutput {
 bool write_fixed(const char* menu, const char* out, CheckCounts& counts) {
     if (equal_ignoring_case(menu, out)) {
         print("KVXCHECK: /FIX needs a file other than the menu file");
+        return false;
+    }
+    unsigned n = 0;
+    while (out[n])
+        ++n;
+    const unsigned base = dos_base_name(out, n);
+    if (dos_device_name(out + base, n - base)) {
+        print("KVXCHECK: /FIX needs a file, not a DOS device");
         return false;
     }
     ByteSource in;
