@@ -29,8 +29,7 @@ std::string find_in_dir(const std::string& dir, const std::string& name) {
     std::string found;
     while (dirent* e = readdir(d)) {
         ShortName dos;
-        if (cut_dos_name(e->d_name, static_cast<unsigned>(strlen(e->d_name)), dos) ==
-                NameCut::same &&
+        if (stored_dos_name(e->d_name, static_cast<unsigned>(strlen(e->d_name)), dos) &&
             strcasecmp(dos.text, name.c_str()) == 0) {
             found = e->d_name;
             break;

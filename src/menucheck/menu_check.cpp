@@ -823,7 +823,7 @@ class Checker : public MenuObserver {
 
 bool valid_dos_name(const char* name, unsigned n) {
     ShortName dos;
-    return cut_dos_name(name, n, dos) == NameCut::same;
+    return stored_dos_name(name, n, dos);
 }
 
 namespace {

@@ -37,6 +37,14 @@ NameCut cut_dos_name(const char* name, unsigned n, ShortName& out) {
     return kept == base + extension ? NameCut::same : NameCut::cut;
 }
 
+bool stored_dos_name(const char* name, unsigned n, ShortName& out) {
+    if (n > 0 && name[n - 1] == '.') {
+        out = ShortName();
+        return false;
+    }
+    return cut_dos_name(name, n, out) == NameCut::same;
+}
+
 const char* dos_device_name(const char* name, unsigned n) {
     static const char* const devices[] = {"CON", "NUL", "AUX", "PRN", "CLOCK$"};
     unsigned base = 0;

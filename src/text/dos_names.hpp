@@ -26,6 +26,10 @@ enum class NameCut : uint8_t { same, cut, refused };
 // character DOS refuses (out is then empty). Wildcards are refused.
 NameCut cut_dos_name(const char* name, unsigned n, ShortName& out);
 
+// Whether name[0..n) is a name DOS stores as it is, in a directory entry:
+// nothing cut, no dot without an extension. out receives its upper case.
+[[nodiscard]] bool stored_dos_name(const char* name, unsigned n, ShortName& out);
+
 // The device a name opens instead of a file (CON, NUL, AUX, PRN, COM1 to
 // COM9, LPT1 to LPT9, CLOCK$, in any case, with any extension), or null.
 // name[0..n) is one component without a path.
