@@ -249,6 +249,39 @@ TEST(MenuCheck, FollowsAChainOfAnyLength) {
                       ": 2 items, 2 columns and 2 rows used, 0 launchable, 2 switch items");
 }
 
+// The advice of each finding works when followed: the command field
+// written as the finding says checks clean, also under --strict.
+TEST(MenuCheck, AdviceWorksWhenFollowed) {
+    struct Advice {
+        const char* field;    // the trap
+        const char* finding;  // a fragment of what the checker says
+        const char* followed; // the field as the finding advises
+    };
+    const Advice advice[] = {
+        {"\"copy a,b\" now", "put that text inside the quotes", "\"copy a,b now\""},
+        {"copy a,b", "put the field in double quotes", "\"copy a,b\""},
+        {"echo \"hi\", there", "put the commands in a batch file", "call hi.bat"},
+        {"echo 100% done", "write %% for a percent sign", "echo 100%% done"},
+        {"cd \\games^games.bat", "write CALL in front of it", "cd \\games^call games.bat"},
+        {"korvanix games.data", "cuts to the 8.3 name GAMES.DAT", "korvanix games.dat"},
+        {"chkdsk", "add a trailing blank", "chkdsk "},
+    };
+    simtest::TempDir dir;
+    const std::string root = dir.root().string();
+    std::ofstream(root + "/GAMES.DAT", std::ios::binary) << "Games\r\nChess\r\nchess \r\n";
+    for (const Advice& a : advice) {
+        const auto menu = [](const char* field) {
+            return std::string("Menu\r\nItem\r\n") + field + "\r\nList\r\ndir \r\n";
+        };
+        std::ofstream(root + "/TRAP.DAT", std::ios::binary) << menu(a.field);
+        std::ofstream(root + "/ADVISED.DAT", std::ios::binary) << menu(a.followed);
+        const CheckRun trap = check({root + "/TRAP.DAT"});
+        EXPECT_NE(trap.out.find(a.finding), std::string::npos) << a.field << "\n" << trap.out;
+        const CheckRun advised = check({"--strict", root + "/ADVISED.DAT"});
+        EXPECT_EQ(advised.status, 0) << a.followed << "\n" << advised.out;
+    }
+}
+
 TEST(MenuCheck, StartFileNamedAsDosSeesIt) {
     simtest::TempDir dir;
     const std::string root = dir.root().string();
