@@ -382,9 +382,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     differential(once, block, fixed_check);
     AGREE(fixed(once, fixed_check) == once);
 
-    // The fix keeps what the lines say, where the checker found no error
-    // that makes the lines mean something else to the program.
-    if (original.counts.errors == 0) {
+    // The fix keeps what the lines say, whatever else is wrong, where no
+    // double quote can join lines for the program.
+    if (data.find('"') == std::string::npos) {
         const View before = plain_view(original.counts.start_is_utf8 ? as_code_page(data) : data);
         const View after = plain_view(once);
         AGREE(before.error == after.error && before.items.size() == after.items.size());
