@@ -370,15 +370,18 @@ class Checker : public MenuObserver {
     }
 
     void note_utf8_character(uint32_t code, unsigned length) {
-        if (utf8_found_ || in_rest_) return;
+        if (utf8_found_) return;
         utf8_found_ = true;
         utf8_line_ = in_.line;
         Text& t = utf8_text_;
         t.append("UTF-8 character U+");
         append_hex(t, code, code > 0xFFFF ? 6 : 4);
         t.append(" in ");
-        describe_part(t);
-        t.append(" is drawn as ");
+        if (in_rest_)
+            t.append("the lines the program ignores");
+        else
+            describe_part(t);
+        t.append(in_rest_ ? ", which code page 437 reads as " : " is drawn as ");
         append_quoted(t, reinterpret_cast<const char*>(bytes_.sequence), length);
         const int byte = cp437_from_unicode(code);
         if (byte >= 0) {
@@ -398,7 +401,9 @@ class Checker : public MenuObserver {
                 if (in_.refill) in_.refill(in_);
                 if (in_.next == in_.end) break;
             }
-            note_utf8(*in_.next++);
+            const uint8_t c = *in_.next;
+            skip_byte(in_);
+            note_utf8(c);
         }
         end_utf8_part();
     }
