@@ -352,12 +352,15 @@ class Checker : public MenuObserver {
     void note_utf8(uint8_t b) {
         uint32_t code = 0;
         const unsigned length = bytes_.feed(b, code);
-        if (b < 0x80) {
+        // The fixed copy keeps what follows a Ctrl-Z as it is.
+        after_ctrl_z_ = after_ctrl_z_ || b == ctrl_z;
+        if (b < 0x80 || after_ctrl_z_) {
             uint32_t ignored = 0;
             (void)converted_.feed(b, ignored);
         }
         if (!length) return;
         note_utf8_character(code, length);
+        if (after_ctrl_z_) return;
         // What the fixed copy holds in its place, read again.
         const int byte = cp437_from_unicode(code);
         uint32_t ignored = 0;
@@ -527,6 +530,7 @@ class Checker : public MenuObserver {
             if (c != ' ' && c != '\t' && c != '\r' && c != '\n' && c != kvx::ctrl_z)
                 return in_.line;
             if (c == 26) {
+                after_ctrl_z_ = true;
                 ++in_.next;
                 in_.after_cr = false;
             } else {
@@ -800,8 +804,9 @@ class Checker : public MenuObserver {
     uint32_t lone_lf_ = 0;
     uint32_t lf_line_ = 0;
     uint8_t prev_ = 0;
-    Utf8Scan bytes_;       // the file's bytes
-    Utf8Scan converted_;   // what the fixed copy would hold
+    Utf8Scan bytes_;     // the file's bytes
+    Utf8Scan converted_; // what the fixed copy would hold
+    bool after_ctrl_z_ = false;
     bool in_rest_ = false; // bytes the reader left: they only decide the character set
     bool is_utf8_ = false;
     bool utf8_found_ = false;

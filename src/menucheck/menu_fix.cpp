@@ -1,5 +1,6 @@
 #include "menucheck/menu_fix.hpp"
 
+#include "text/bytes.hpp"
 #include "text/cp437.hpp"
 #include "text/numbers.hpp"
 
@@ -50,6 +51,7 @@ class Fixer {
                     ended = true;
                     break;
                 }
+                if (c == ctrl_z) break;
                 if (n_ == line_capacity) {
                     // Too long to rework: passed on as it is.
                     if (!put(line_, n_)) return false;
@@ -60,6 +62,8 @@ class Fixer {
             }
             if (!any) return true;
             if (!(long_line ? put(line_, n_) : fix_line())) return false;
+            // The program reads nothing from a Ctrl-Z on: it is copied as it is.
+            if (c == ctrl_z) return copy_rest();
             if (ended && !put(reinterpret_cast<const uint8_t*>("\r\n"), 2)) return false;
             if (!long_line) advance();
             ++line_number_;
@@ -68,6 +72,16 @@ class Fixer {
     }
 
   private:
+    bool copy_rest() {
+        const uint8_t mark = ctrl_z;
+        if (!put(&mark, 1)) return false;
+        for (int c; (c = raw_byte(in_)) != end_of_data;) {
+            const uint8_t b = static_cast<uint8_t>(c);
+            if (!put(&b, 1)) return false;
+        }
+        return true;
+    }
+
     bool next_is(uint8_t c) {
         if (in_.next == in_.end && in_.refill) in_.refill(in_);
         return in_.next != in_.end && *in_.next == c;

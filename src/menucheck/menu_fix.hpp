@@ -15,8 +15,9 @@ struct FixOutput {
     virtual bool write(const uint8_t* /*data*/, unsigned /*n*/) { return false; }
 };
 
-// Reads all of in (Ctrl-Z bytes are copied like any other) and writes the
-// fixed copy to out. UTF-8 is converted only when the checker found that
+// Reads all of in and writes the fixed copy to out; from the first Ctrl-Z
+// on, which ends the data for the program, the bytes are copied as they
+// are. UTF-8 is converted only when the checker found that
 // the file reads as UTF-8 (counts.start_is_utf8, set by check_menus);
 // characters that code page 437 lacks are then reported as errors against
 // shown and kept as they were. False when out failed.
