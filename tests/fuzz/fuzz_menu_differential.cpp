@@ -73,12 +73,21 @@ std::string batch_of(const std::vector<std::string>& commands) {
 
 // ---- The program on the simulated PC.
 
+std::string scratch_dir;
+
+void remove_scratch() {
+    std::error_code ignored;
+    std::filesystem::remove_all(scratch_dir, ignored);
+}
+
+// The simulated PC's drive C:, one for the whole run, removed at its end.
 std::string scratch() {
-    static std::string dir;
+    std::string& dir = scratch_dir;
     if (dir.empty()) {
         char name[] = "/tmp/kvx-differential-XXXXXX";
         if (!mkdtemp(name)) AGREE(false);
         dir = name;
+        std::atexit(remove_scratch);
         std::filesystem::create_directories(dir + "/MENU");
         std::filesystem::create_directories(dir + "/TMP");
     }
