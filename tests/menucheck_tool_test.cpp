@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,6 +18,7 @@
 
 #include "check_cli.hpp"
 #include "menu_sim_support.hpp"
+#include "text/cp437.hpp"
 
 namespace {
 
@@ -119,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"LFONLY.DAT",
              1,
              1,
-             {{1, "error", "LF alone; menu files need CR LF: the title runs on over 3 more lines"},
+             {{1, "error", "LF alone; menu files need CR LF: the title runs on over 2 more lines"},
               {4, "error", "ends after the title"}}},
         Case{"MIXEDLF.DAT",
              1,
@@ -158,9 +160,57 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"BAD83.DAT",
              1,
              1,
-             {{3, "warning", "not a valid DOS 8.3 file name"},
-              {3, "error", "LONGMENUNAME.DAT does not exist"}}},
-        Case{"NOCP437.DAT", 0, 1, {{2, "warning", "U+20AC"}}}),
+             {{3, "warning", "\"longmenuname.dat\", which DOS cuts to the 8.3 name LONGMENU.DAT"},
+              {3, "error", "LONGMENU.DAT does not exist"}}},
+        Case{"NOCP437.DAT", 0, 1, {{2, "warning", "U+20AC"}}},
+        Case{"QUOTEND.DAT",
+             1,
+             1,
+             {{3, "warning",
+               "reads the rest of the line as the name of item 2: \"now\"; every "
+               "later line shifts: put that text inside the quotes"},
+              {4, "warning", "item 2 has no blank of its own"},
+              {5, "error", "name line of item 3"}}},
+        Case{"LFCR.DAT",
+             0,
+             1,
+             {{1, "warning",
+               "LF CR; menu files need CR LF: the program ends the line at the CR and"
+               " keeps the LF"},
+              {3, "warning",
+               "LF CR; menu files need CR LF: the program ends the line at the CR and"
+               " keeps the LF"},
+              {5, "warning",
+               "LF CR; menu files need CR LF: the program ends the line at the CR ("}}},
+        // 100% is flagged; %PATH% and 100%% are what the author means.
+        Case{"PERCENT.DAT", 0, 1, {{3, "warning", "command 1 of item 1 has a % that"}}},
+        // Box drawing and accented letters that happen to pair as UTF-8.
+        Case{"BOXART.DAT", 0, 0, {}}, Case{"LASTLF.DAT", 0, 0, {}},
+        Case{"COMMAQ.DAT",
+             1,
+             1,
+             {{3, "warning", "a field cannot hold both a comma and a double quote"},
+              {4, "warning", "item 2 has no blank of its own"},
+              {5, "error", "name line of item 3"}}},
+        Case{"BATCALL.DAT",
+             0,
+             1,
+             {{3, "warning",
+               "command 2 of item 1 starts the batch file \"games.bat\" without CALL"}}},
+        Case{"DEVICE.DAT",
+             1,
+             1,
+             {{3, "error",
+               "\"con\", which DOS takes for its device CON: the program refuses it and"
+               " stops with error 75"},
+              {5, "error", "\"lpt1.dat\", which DOS takes for its device LPT1"}}},
+        Case{"CUT83.DAT", 0, 1, {{3, "warning", "which DOS cuts to the 8.3 name GAMES.DAT"}}},
+        Case{"DIRTGT.DAT",
+             1,
+             1,
+             {{3, "error",
+               "the switch target SUBDIR.DAT is a directory, not a menu file; choosing"
+               " the item stops the program with error 75"}}}),
     [](const testing::TestParamInfo<Case>& info) {
         std::string name = info.param.file;
         return name.substr(0, name.find('.'));
@@ -176,6 +226,62 @@ TEST(MenuCheck, SummaryPerMenuAndEachMenuOnce) {
                   "SECOND.DAT: 1 item, 1 column and 1 row used, 0 launchable, 1 switch item\n");
 }
 
+// A chain of menus far longer than any fixed table, ending in a loop back
+// to its start and with a menu reached twice: each is checked once, in the
+// order the chain reaches them.
+TEST(MenuCheck, FollowsAChainOfAnyLength) {
+    simtest::TempDir dir;
+    const int chain = 300;
+    auto name = [](int i) { return "M" + std::to_string(i) + ".DAT"; };
+    for (int i = 0; i < chain; ++i) {
+        std::string menu = "Menu " + std::to_string(i) + "\r\nNext\r\nkorvanix " +
+                           name((i + 1) % chain) + "\r\nBack\r\nkorvanix " + name(i ? i - 1 : 0) +
+                           "\r\n";
+        std::ofstream(dir.root() / name(i), std::ios::binary) << menu;
+    }
+    CheckRun r = check({(dir.root() / name(0)).string()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> lines = lines_of(r.out);
+    ASSERT_EQ(lines.size(), size_t(chain)) << r.out.substr(0, 2000);
+    for (int i = 0; i < chain; ++i)
+        EXPECT_EQ(lines[i],
+                  (dir.root() / name(i)).string() +
+                      ": 2 items, 2 columns and 2 rows used, 0 launchable, 2 switch items");
+}
+
+// The advice of each finding works when followed: the command field
+// written as the finding says checks clean, also under --strict.
+TEST(MenuCheck, AdviceWorksWhenFollowed) {
+    struct Advice {
+        const char* field;    // the trap
+        const char* finding;  // a fragment of what the checker says
+        const char* followed; // the field as the finding advises
+    };
+    const Advice advice[] = {
+        {"\"copy a,b\" now", "put that text inside the quotes", "\"copy a,b now\""},
+        {"copy a,b", "put the field in double quotes", "\"copy a,b\""},
+        {"echo \"hi\", there", "put the commands in a batch file", "call hi.bat"},
+        {"echo 100% done", "write %% for a percent sign", "echo 100%% done"},
+        {"cd \\games^games.bat", "write CALL in front of it", "cd \\games^call games.bat"},
+        {"korvanix games.data", "cuts to the 8.3 name GAMES.DAT", "korvanix games.dat"},
+        {"chkdsk", "add a trailing blank", "chkdsk "},
+    };
+    simtest::TempDir dir;
+    const std::string root = dir.root().string();
+    std::ofstream(root + "/GAMES.DAT", std::ios::binary) << "Games\r\nChess\r\nchess \r\n";
+    for (const Advice& a : advice) {
+        const auto menu = [](const char* field) {
+            return std::string("Menu\r\nItem\r\n") + field + "\r\nList\r\ndir \r\n";
+        };
+        std::ofstream(root + "/TRAP.DAT", std::ios::binary) << menu(a.field);
+        std::ofstream(root + "/ADVISED.DAT", std::ios::binary) << menu(a.followed);
+        const CheckRun trap = check({root + "/TRAP.DAT"});
+        EXPECT_NE(trap.out.find(a.finding), std::string::npos) << a.field << "\n" << trap.out;
+        const CheckRun advised = check({"--strict", root + "/ADVISED.DAT"});
+        EXPECT_EQ(advised.status, 0) << a.followed << "\n" << advised.out;
+    }
+}
+
 TEST(MenuCheck, StartFileNamedAsDosSeesIt) {
     simtest::TempDir dir;
     const std::string root = dir.root().string();
@@ -188,7 +294,16 @@ TEST(MenuCheck, StartFileNamedAsDosSeesIt) {
     std::ofstream(root + "/LONGMENUNAME.DAT", std::ios::binary) << "M\r\nA\r\na x\r\n";
     r = check({root + "/LONGMENUNAME.DAT"});
     EXPECT_EQ(r.status, 0);
-    EXPECT_NE(r.out.find("LONGMENUNAME.DAT: warning: the file name is not a valid DOS 8.3 name"),
+    EXPECT_NE(r.out.find("LONGMENUNAME.DAT: warning: the file name is longer than 8.3: DOS cuts "
+                         "it to LONGMENU.DAT"),
+              std::string::npos)
+        << r.out;
+    // DOS takes a device name for its device, with or without extension.
+    std::ofstream(root + "/con.dat", std::ios::binary) << "M\r\nA\r\na x\r\n";
+    r = check({root + "/con.dat"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.out.find("con.dat: error: the name is DOS's device CON, not a file: the program "
+                         "refuses it and stops with error 75"),
               std::string::npos)
         << r.out;
 }
@@ -250,6 +365,17 @@ TEST_F(FixedCopy, LineEndsBecomeCrLf) {
     expect_items({{"Chess", "cd \\chess^chess "}});
     load_fixed("MIXEDLF.DAT");
     expect_items({{"Games", "cd \\games^play "}, {"Tools", "tools.bat  "}});
+    // LF CR is one line end to the program, and stays one.
+    load_fixed("LFCR.DAT");
+    EXPECT_STREQ(g.title.c_str(), "LF CR menu");
+    expect_items({{"Editor", "cd \\edit^edit "}});
+}
+
+// Box drawing and accented letters of code page 437 that happen to pair as
+// UTF-8 are left as they are.
+TEST_F(FixedCopy, CodePage437TextStaysAsItIs) {
+    load_fixed("BOXART.DAT");
+    EXPECT_EQ(read_bytes(drive.root().string() + "/MENU.DAT"), read_bytes(fixtures + "BOXART.DAT"));
 }
 
 TEST_F(FixedCopy, CommasAreQuoted) {
@@ -292,6 +418,74 @@ TEST_F(InPlace, ReplacesTheFileAndKeepsItsMode) {
     ASSERT_EQ(::stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.root()), fs::directory_iterator()), 1);
+}
+
+// Only a regular file is replaced: a FIFO (which must not block the
+// check), a device node and a file with a second hard link are refused with
+// exit status 2 and left as they are.
+TEST_F(InPlace, RefusesWhatIsNotOneRegularFile) {
+    const std::string fifo = dir.root().string() + "/FIFO.DAT";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    CheckRun r = check({"--in-place", fifo});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.out.find("it is not a plain file (a device or a pipe)"), std::string::npos)
+        << r.out;
+    r = check({"--fix", fifo, copy_of("LFONLY.DAT")});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("FIFO.DAT is a FIFO, not a regular file"), std::string::npos) << r.err;
+    struct stat st;
+    ASSERT_EQ(::lstat(fifo.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+
+    const std::string path = copy_of("LFONLY.DAT"), before = read_bytes(path);
+    const std::string other = dir.root().string() + "/OTHER.DAT";
+    ASSERT_EQ(::link(path.c_str(), other.c_str()), 0);
+    r = check({"--in-place", path});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("has 2 hard links: a replaced file would leave the other names with the "
+                         "old menu"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(read_bytes(path), before);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.root()), fs::directory_iterator()), 3);
+
+    if (::geteuid() != 0) return; // only root can make a device node
+    const std::string device = dir.root().string() + "/NULL.DAT";
+    ASSERT_EQ(::mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
+    r = check({"--fix", device, fixtures + "LFONLY.DAT"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("NULL.DAT is a character device, not a regular file"), std::string::npos)
+        << r.err;
+    ASSERT_EQ(::lstat(device.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode));
+}
+
+// A symbolic link is followed: the file it names is replaced, with its
+// owner, group and mode, and the link stays a link. A read-only file is
+// replaced too (the directory allows it), and stays read-only.
+TEST_F(InPlace, FollowsLinksAndKeepsOwnerGroupAndMode) {
+    const std::string path = copy_of("LFONLY.DAT");
+    ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(path.c_str(), 1234, 5678), 0); // another owner only root can keep
+    }
+    struct stat before;
+    ASSERT_EQ(::stat(path.c_str(), &before), 0);
+    const std::string link = dir.root().string() + "/LINK.DAT";
+    ASSERT_EQ(::symlink("MENU.DAT", link.c_str()), 0);
+
+    CheckRun r = check({"--in-place", link});
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(read_bytes(path), "Games\r\nChess\r\ncd \\chess^chess\r\n");
+    struct stat st;
+    ASSERT_EQ(::lstat(link.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0444u);
+    EXPECT_EQ(st.st_uid, before.st_uid);
+    EXPECT_EQ(st.st_gid, before.st_gid);
+    EXPECT_NE(st.st_ino, before.st_ino); // replaced whole, through a rename
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.root()), fs::directory_iterator()), 2);
 }
 
 // A disk that fills up while the copy is written: the original stays byte
@@ -374,6 +568,35 @@ TEST(MenuCheckUsage, JsonCarriesTheSameFindings) {
     EXPECT_NE(r.out.find("\"items\":1,\"columns\":1,\"rows\":1,\"launchable\":0"),
               std::string::npos);
     EXPECT_NE(r.out.find("\"status\":0}"), std::string::npos);
+}
+
+// File names with a tab or a Latin-1 byte, and messages with quotes and
+// backslashes, give valid UTF-8 JSON: no raw control byte inside a string,
+// every byte from 80h part of a UTF-8 sequence.
+TEST(MenuCheckUsage, JsonIsValidForAnyFileName) {
+    simtest::TempDir dir;
+    const std::string path = dir.root().string() + "/tab\there\xE9.DAT";
+    std::ofstream(path, std::ios::binary) << "T\r\nA\r\nkorvanix \"x\\y.dat\"\r\n";
+    CheckRun r = check({"--json", path});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find("/tab\\there\xEF\xBF\xBD.DAT\",\"line\":3"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("names \\\"\\\"x\\\\y.dat\\\"\\\""), std::string::npos) << r.out;
+    bool in_string = false;
+    const uint8_t* p = reinterpret_cast<const uint8_t*>(r.out.data());
+    for (size_t i = 0; i < r.out.size(); ++i) {
+        if (p[i] == '\\' && in_string) {
+            ++i;
+        } else if (p[i] == '"') {
+            in_string = !in_string;
+        } else if (p[i] < 0x20) {
+            EXPECT_FALSE(in_string) << "control byte " << int(p[i]) << " at " << i;
+        } else if (p[i] >= 0x80) {
+            uint32_t code = 0;
+            const unsigned n = kvx::utf8_sequence(p + i, unsigned(r.out.size() - i), code);
+            ASSERT_GT(n, 0u) << "not UTF-8 at " << i << ": " << r.out;
+            i += n - 1;
+        }
+    }
 }
 
 } // namespace

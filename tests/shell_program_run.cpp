@@ -344,6 +344,54 @@ TEST_F(ProgramRun, CommandFieldsAndDosMemory) {
     }
 }
 
+// A device or a directory named as the menu, on the command line or by a
+// switch item, stops the program with error 75 and a message that says
+// so, instead of reading a device (CON would wait for the keyboard).
+TEST_F(ProgramRun, DevicesAndDirectoriesAreRefusedAsMenus) {
+    drive.mkdir("MENU/GAMES");
+    drive.write("MENU/SWITCH.DAT", "Switch\r\nConsole\r\nkorvanix con\r\n");
+    struct Refusal {
+        const char* tail;
+        std::vector<sim::Event> input;
+        const char* message;
+    };
+    const Refusal refusals[] = {
+        {" con", {}, "The menu file names a device, not a file: C:\\MENU\\CON"},
+        {" NUL.DAT /SKIP.TITLE", {}, "names a device"},
+        {" clock$", {}, "names a device"},
+        {" lpt1.txt", {}, "names a device"},
+        {" Com9", {}, "names a device"},
+        {" games /SKIP.TITLE", {}, "The menu file is a directory, not a file: C:\\MENU\\GAMES"},
+        {" switch.dat /SKIP.TITLE",
+         {wait(3), enter()},
+         "names a device, not a file: C:\\MENU\\con"},
+    };
+    for (const Refusal& refusal : refusals) {
+        sim::Config config = drive.config();
+        config.command_tail = refusal.tail;
+        config.input = refusal.input;
+        const sim::Result r = run_program(config);
+        EXPECT_EQ(r.end, sim::Result::error) << refusal.tail;
+        EXPECT_EQ(r.errorlevel, 75) << refusal.tail;
+        EXPECT_NE(r.error_message.find(refusal.message), std::string::npos)
+            << refusal.tail << ": " << r.error_message;
+    }
+}
+
+// DOS cuts a longer name to 8.3: games.data opens GAMES.DAT, which the
+// restart line names again the same way.
+TEST_F(ProgramRun, LongerNamesAreCutToEightThree) {
+    drive.write("MENU/GAMES.DAT", one_item_menu);
+    sim::Config config = drive.config();
+    config.command_tail = " games.data /SKIP.TITLE";
+    config.env = {{"TEMP", "C:\\TMP"}};
+    config.input = {wait(3), enter()};
+    const sim::Result r = run_program(config);
+    EXPECT_EQ(r.end, sim::Result::launch) << sim::describe(r);
+    EXPECT_NE(drive.read_dos("TMP\\BATCH1.BAT").find("KORVANIX GAMES.DATA /SKIP.TITLE"),
+              std::string::npos);
+}
+
 struct ErrorCase {
     const char* name;
     const char* tail;

@@ -3,9 +3,14 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "check_cli.hpp"
+#include "sim_support.hpp"
 #include "zip_archive.hpp"
 
 namespace {
@@ -185,3 +190,41 @@ TEST(ZipArchive, UnzipsToWhatWentInInOrderWithOneTimeStamp) {
 }
 
 } // namespace
+
+// The sample menus of both built archives, as a user unpacks them, pass
+// the checker under --strict (switches between them included).
+TEST(ReleaseArchives, SampleMenusPassStrictCheck) {
+    for (const char* archive : {"KORVANIX.ZIP", "KORVANIX-FD.ZIP"}) {
+        const std::string path = std::string(KVX_BINARY_DIR) + "/release/" + archive;
+        std::FILE* f = std::fopen(path.c_str(), "rb");
+        if (!f) GTEST_SKIP() << path << " is not built (cmake --build build --target release)";
+        std::vector<uint8_t> z;
+        for (int c; (c = std::fgetc(f)) != EOF;)
+            z.push_back(uint8_t(c));
+        std::fclose(f);
+        simtest::TempDir dir;
+        int menus = 0;
+        for (const Unzipped& u : unzip(z)) {
+            const std::filesystem::path out = dir.root() / u.name;
+            std::filesystem::create_directories(out.parent_path());
+            std::ofstream(out, std::ios::binary)
+                .write(reinterpret_cast<const char*>(u.data.data()),
+                       std::streamsize(u.data.size()));
+        }
+        for (const Unzipped& u : unzip(z)) {
+            if (u.name.size() < 4 || u.name.compare(u.name.size() - 4, 4, ".DAT") != 0) continue;
+            ++menus;
+            const std::string menu = (dir.root() / u.name).string();
+            std::vector<const char*> argv = {"korvanix-check", "--strict", menu.c_str()};
+            std::FILE* report = std::tmpfile();
+            const int status = kvxtool::run_check(3, argv.data(), report, report);
+            std::rewind(report);
+            std::string text;
+            for (int c; (c = std::fgetc(report)) != EOF;)
+                text += char(c);
+            std::fclose(report);
+            EXPECT_EQ(status, 0) << archive << ": " << text;
+        }
+        EXPECT_GE(menus, 2) << archive;
+    }
+}

@@ -12,6 +12,9 @@ cd "$root"
 tools/install-deps.sh
 jobs=2
 fuzz_seconds="${KVX_FUZZ_SECONDS:-45}"
+# The differential target runs the program on the simulated PC for every
+# input, so it gets a fixed number of runs instead of a time.
+differential_runs="${KVX_DIFFERENTIAL_RUNS:-3000}"
 
 echo "== host build (ASan + UBSan), DOS programs, release archives and web page"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null
@@ -27,7 +30,7 @@ done
 echo "== host tests"
 ctest --test-dir build --output-on-failure -j"$jobs" -LE e2e
 
-echo "== fuzzing (${fuzz_seconds}s per target)"
+echo "== fuzzing (${fuzz_seconds}s per target, ${differential_runs} runs of the differential one)"
 CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DKVX_FUZZ=ON -DKVX_TESTS=OFF -DKVX_DOS=OFF \
   -DKVX_WASM=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build-fuzz -j"$jobs"
@@ -36,7 +39,9 @@ for corpus in tests/fuzz/corpus_*; do
   work="build-fuzz/corpus-$name"
   rm -rf "$work"; mkdir -p "$work"
   echo "-- $name"
-  "build-fuzz/$name" -max_total_time="$fuzz_seconds" -timeout=10 -rss_limit_mb=2048 \
+  limit=(-max_total_time="$fuzz_seconds")
+  [[ "$name" == fuzz_menu_differential ]] && limit=(-runs="$differential_runs")
+  "build-fuzz/$name" "${limit[@]}" -timeout=10 -rss_limit_mb=2048 \
     -print_final_stats=0 "$work" "$corpus" 2>&1 | tail -n 3
 done
 

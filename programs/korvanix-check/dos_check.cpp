@@ -14,6 +14,7 @@
 #include "shell/menu_location.hpp"
 #include "shell/program_state.hpp"
 #include "shell/shell.hpp"
+#include "text/dos_names.hpp"
 #include "text/letters.hpp"
 #include "text/wrap.hpp"
 
@@ -65,12 +66,34 @@ struct DosHost : CheckHost {
         in.end = block + done;
     }
 
+    // A directory is named as such, as the program names it; DOS would
+    // only say "access denied". (The checker refuses device names before
+    // it asks.)
+    static uint16_t directory_or_open(const char* file, platform::Handle& h) {
+        uint8_t attributes = 0;
+        if (platform::find_first(file, platform::attr_directory, attributes) == 0 &&
+            (attributes & platform::attr_directory))
+            return menu_is_directory;
+        return platform::open_file(file, platform::open_read, h);
+    }
+
+    uint16_t probe_menu(const char* name) override {
+        FixedString<160> target;
+        target.append(directory);
+        target.append(name);
+        if (target.overflowed) return platform::dos_path_not_found;
+        platform::Handle h = 0;
+        const uint16_t code = directory_or_open(target.c_str(), h);
+        if (code == 0) (void)platform::close_file(h); // read only: nothing to lose
+        return code;
+    }
+
     uint16_t open_menu(const char* name, bool start, ByteSource& in, const char*& shown) override {
         path.clear();
         if (!start) path.append(directory);
         path.append(name);
         if (path.overflowed) return platform::dos_path_not_found;
-        const uint16_t code = platform::open_file(path.c_str(), platform::open_read, handle);
+        const uint16_t code = directory_or_open(path.c_str(), handle);
         if (code) return code;
         is_open = true;
         in = ByteSource();
@@ -110,6 +133,14 @@ struct FileOutput : FixOutput {
 bool write_fixed(const char* menu, const char* out, CheckCounts& counts) {
     if (equal_ignoring_case(menu, out)) {
         print("KVXCHECK: /FIX needs a file other than the menu file");
+        return false;
+    }
+    unsigned n = 0;
+    while (out[n])
+        ++n;
+    const unsigned base = dos_base_name(out, n);
+    if (dos_device_name(out + base, n - base)) {
+        print("KVXCHECK: /FIX needs a file, not a DOS device");
         return false;
     }
     ByteSource in;

@@ -42,6 +42,10 @@ class DiskHost : public kvx::CheckHost {
         return 0;
     }
 
+    uint16_t probe_menu(const char* name) override {
+        return mem::find_file(name) ? 0 : platform::dos_file_not_found;
+    }
+
     void report(const kvx::Finding& f) override {
         findings.push_back(kvx::finding_json(f));
         if (!start_done && f.severity == kvx::Severity::error && first_error.empty()) {

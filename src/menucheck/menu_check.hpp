@@ -31,6 +31,10 @@ struct MenuSummary {
     int switches;
 };
 
+// Besides DOS error codes, open_menu and probe_menu may answer these: the
+// name is a directory, or something other than a file (a device, a pipe).
+enum : uint16_t { menu_is_directory = 0x100, menu_is_device = 0x101 };
+
 // What the checker needs from the machine it runs on.
 struct CheckHost {
     // How the fix option is spelt here, for the advice in findings.
@@ -45,6 +49,10 @@ struct CheckHost {
         return platform::dos_file_not_found;
     }
     virtual void close_menu() {}
+    // Whether the menu a switch item names (relative to the menu
+    // directory) could be opened: 0 or what open_menu would answer.
+    // Nothing is read, and the file being checked stays open.
+    virtual uint16_t probe_menu(const char* /*name*/) { return platform::dos_file_not_found; }
     virtual void report(const Finding&) {}
     virtual void summary(const MenuSummary&) {}
 };
@@ -54,6 +62,9 @@ struct CheckCounts {
     int warnings = 0;
     int menus = 0;
     bool start_unreadable = false;
+    // The start file's bytes from 80h all form UTF-8 (see the checker):
+    // the fixed copy converts them to code page 437.
+    bool start_is_utf8 = false;
 };
 
 // Checks the menu file start and each menu its switch items reach, once
@@ -72,7 +83,8 @@ void format_finding(const Finding& f, FindingText& out);
 void format_summary(const MenuSummary& s, FindingText& out);
 
 // True for a DOS file name of at most 8 characters with an optional
-// extension of at most 3, in characters DOS allows.
+// extension of at most 3, in characters DOS allows (text/dos_names.hpp
+// has the cut DOS makes of longer names).
 [[nodiscard]] bool valid_dos_name(const char* name, unsigned n);
 
 } // namespace kvx

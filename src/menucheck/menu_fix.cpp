@@ -1,5 +1,6 @@
 #include "menucheck/menu_fix.hpp"
 
+#include "text/bytes.hpp"
 #include "text/cp437.hpp"
 #include "text/numbers.hpp"
 
@@ -36,15 +37,21 @@ class Fixer {
             while ((c = raw_byte(in_)) != end_of_data) {
                 any = true;
                 if (c == '\r') {
-                    if (in_.next == in_.end && in_.refill) in_.refill(in_);
-                    if (in_.next != in_.end && *in_.next == '\n') ++in_.next;
+                    if (next_is('\n')) ++in_.next;
                     ended = true;
                     break;
                 }
                 if (c == '\n') {
+                    // LF CR is one line end to the program's reader, as is
+                    // LF CR LF.
+                    if (next_is('\r')) {
+                        ++in_.next;
+                        if (next_is('\n')) ++in_.next;
+                    }
                     ended = true;
                     break;
                 }
+                if (c == ctrl_z) break;
                 if (n_ == line_capacity) {
                     // Too long to rework: passed on as it is.
                     if (!put(line_, n_)) return false;
@@ -55,6 +62,8 @@ class Fixer {
             }
             if (!any) return true;
             if (!(long_line ? put(line_, n_) : fix_line())) return false;
+            // The program reads nothing from a Ctrl-Z on: it is copied as it is.
+            if (c == ctrl_z) return copy_rest();
             if (ended && !put(reinterpret_cast<const uint8_t*>("\r\n"), 2)) return false;
             if (!long_line) advance();
             ++line_number_;
@@ -63,6 +72,21 @@ class Fixer {
     }
 
   private:
+    bool copy_rest() {
+        const uint8_t mark = ctrl_z;
+        if (!put(&mark, 1)) return false;
+        for (int c; (c = raw_byte(in_)) != end_of_data;) {
+            const uint8_t b = static_cast<uint8_t>(c);
+            if (!put(&b, 1)) return false;
+        }
+        return true;
+    }
+
+    bool next_is(uint8_t c) {
+        if (in_.next == in_.end && in_.refill) in_.refill(in_);
+        return in_.next != in_.end && *in_.next == c;
+    }
+
     bool put(const uint8_t* data, unsigned n) { return n == 0 || out_.write(data, n); }
 
     // What the next line is, given this one.
@@ -103,8 +127,10 @@ class Fixer {
     }
 
     bool fix_line() {
+        // The lines the program ignores are converted too: the checker
+        // decides for the whole file.
+        if (counts_.start_is_utf8) convert_utf8();
         if (expect_ == Expect::rest) return put(line_, n_);
-        convert_utf8();
         if (expect_ == Expect::field && !opens_quote() && count_quotes() == 0) {
             bool comma = false;
             for (unsigned i = 0; i < n_; ++i)

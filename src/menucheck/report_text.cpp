@@ -1,19 +1,56 @@
 #include "menucheck/report_text.hpp"
 
+#include <iconv.h>
+#include <langinfo.h>
+
+#include <cstdio>
+#include <cstring>
+
 #include "text/cp437.hpp"
 
 namespace kvx {
 
 namespace {
 
-// File names and messages are quoted as they are: the bytes pass through.
+// A JSON string of UTF-8 text: quotes, backslashes and control
+// characters escaped.
 std::string json_string(const std::string& s) {
     std::string j = "\"";
-    for (char c : s) {
-        if (c == '"' || c == '\\') j += '\\';
-        j += c;
+    for (unsigned char c : s) {
+        if (c == '"' || c == '\\') {
+            j += '\\';
+            j += static_cast<char>(c);
+        } else if (c == '\n') {
+            j += "\\n";
+        } else if (c == '\t') {
+            j += "\\t";
+        } else if (c < 0x20 || c == 0x7F) {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\u%04x", c);
+            j += escape;
+        } else {
+            j += static_cast<char>(c);
+        }
     }
     return j + "\"";
+}
+
+// One byte of a host name in the user's locale as UTF-8: single-byte
+// character sets through iconv, anything else as U+FFFD.
+std::string locale_byte(unsigned char c) {
+    const char* codeset = nl_langinfo(CODESET);
+    iconv_t cd = iconv_open("UTF-8", codeset);
+    std::string out = "\xEF\xBF\xBD";
+    if (cd == reinterpret_cast<iconv_t>(-1)) return out;
+    char in_byte = static_cast<char>(c);
+    char converted[8];
+    char* in = &in_byte;
+    char* to = converted;
+    size_t in_left = 1, out_left = sizeof converted;
+    if (iconv(cd, &in, &in_left, &to, &out_left) != static_cast<size_t>(-1) && in_left == 0)
+        out.assign(converted, static_cast<size_t>(to - converted));
+    iconv_close(cd);
+    return out;
 }
 
 const char* severity_name(Severity s) {
@@ -31,14 +68,33 @@ std::string to_utf8(const char* text) {
     return s;
 }
 
+std::string host_name_utf8(const char* name) {
+    std::string s;
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(name);
+    const unsigned n = static_cast<unsigned>(std::strlen(name));
+    for (unsigned i = 0; i < n;) {
+        uint32_t code = 0;
+        if (p[i] < 0x80) {
+            s += static_cast<char>(p[i++]);
+        } else if (const unsigned length = utf8_sequence(p + i, n - i, code)) {
+            s.append(name + i, length);
+            i += length;
+        } else {
+            s += locale_byte(p[i++]);
+        }
+    }
+    return s;
+}
+
 std::string finding_json(const Finding& f) {
-    return "{\"file\":" + json_string(f.file) + ",\"line\":" + std::to_string(f.line) +
-           ",\"severity\":\"" + severity_name(f.severity) +
+    return "{\"file\":" + json_string(host_name_utf8(f.file)) +
+           ",\"line\":" + std::to_string(f.line) + ",\"severity\":\"" + severity_name(f.severity) +
            "\",\"message\":" + json_string(to_utf8(f.text)) + "}";
 }
 
 std::string summary_json(const MenuSummary& s) {
-    return "{\"file\":" + json_string(s.file) + ",\"stop_error\":" + std::to_string(s.stop_error) +
+    return "{\"file\":" + json_string(host_name_utf8(s.file)) +
+           ",\"stop_error\":" + std::to_string(s.stop_error) +
            ",\"items\":" + std::to_string(s.items) + ",\"columns\":" + std::to_string(s.columns) +
            ",\"rows\":" + std::to_string(s.rows) +
            ",\"launchable\":" + std::to_string(s.launchable) +

@@ -8,6 +8,7 @@
 #include "shell/errors.hpp"
 #include "shell/menu_location.hpp"
 #include "shell/program_state.hpp"
+#include "text/dos_names.hpp"
 
 namespace kvx {
 
@@ -62,6 +63,19 @@ void refill_from_file(ByteSource& in) {
     fail(error, text.c_str(), path);
 }
 
+// DOS would open a device (CON waits for the keyboard for ever) or refuse
+// a directory with a bare error number: both are named instead.
+void refuse_non_file(const MenuPath& path, unsigned name_length) {
+    const unsigned base = dos_base_name(path.data, path.len);
+    if (dos_device_name(path.data + base, path.len - base))
+        fail(error_access, "The menu file names a device, not a file", path.c_str());
+    uint8_t attributes = 0;
+    if (name_length > 0 &&
+        platform::find_first(path.c_str(), platform::attr_directory, attributes) == 0 &&
+        (attributes & platform::attr_directory))
+        fail(error_access, "The menu file is a directory, not a file", path.c_str());
+}
+
 } // namespace
 
 void allocate_command_pool() {
@@ -76,6 +90,8 @@ void getmenus() {
     MenuPath path;
     // Both halves are at most a PathString long: the path always fits.
     (void)menu_file_path(g.menudirectory.c_str(), g.menu.data, g.menu.len, '\\', path);
+
+    refuse_non_file(path, name_length);
 
     FileContext file{0, &path};
     uint16_t code = platform::open_file(path.c_str(), platform::open_read, file.handle);

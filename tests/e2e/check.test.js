@@ -14,7 +14,10 @@ const dos = require("./lib/dos");
 const { buildDir, builtFile, dosProgram } = require("./lib/build");
 
 const fixtureDir = path.join(__dirname, "..", "menucheck", "fixtures");
-const fixtures = fs.readdirSync(fixtureDir).filter((f) => f.endsWith(".DAT")).sort();
+// The menus among the fixtures (SUBDIR.DAT is a directory, a switch target).
+const isFile = (f) => fs.statSync(path.join(fixtureDir, f)).isFile();
+const fixtures = fs.readdirSync(fixtureDir).filter((f) => f.endsWith(".DAT") && isFile(f)).sort();
+const directories = fs.readdirSync(fixtureDir).filter((f) => !isFile(f));
 const base = (name) => name.replace(/\.DAT$/, "");
 
 // Code page 437 as Unicode, for comparing DOS output with the Linux tool's:
@@ -72,6 +75,13 @@ function batch(redirect) {
     "if errorlevel 2 echo 2 > r\\nothing.el",
     `kvxcheck /bogus${out("usage.out")}`,
     "if errorlevel 2 echo 2 > r\\usage.el",
+    // A device name is refused by both programs instead of being read: CON
+    // would wait for the keyboard for ever.
+    `kvxcheck con${out("kcon.out")}`,
+    "if errorlevel 2 echo 2 > r\\kcon.el",
+    "korvanix con",
+    // (CON.EL would be the console: a device name again.)
+    "if errorlevel 75 echo 75 > r\\kvxcon.el",
     "echo done > r\\done.txt",
   ].join("\r\n") + "\r\n";
 }
@@ -93,8 +103,14 @@ for (const emulator of dos.EMULATOR_NAMES) {
   test(`KVXCHECK.COM in ${emulator} agrees with korvanix-check`, async () => {
     const redirect = emulator === "dosbox";
     // R holds the results; a file in it makes the emulator create it.
-    const files = { "KVXCHECK.COM": dosProgram("KVXCHECK.COM"), "CHECKALL.BAT": batch(redirect), "R/KEEP.TXT": "" };
+    const files = {
+      "KVXCHECK.COM": dosProgram("KVXCHECK.COM"),
+      "KORVANIX.COM": dosProgram("KORVANIX.COM"),
+      "CHECKALL.BAT": batch(redirect),
+      "R/KEEP.TXT": "",
+    };
     for (const f of fixtures) files[`M/${f}`] = fs.readFileSync(path.join(fixtureDir, f));
+    for (const d of directories) files[`M/${d}/KEEP.TXT`] = "";
     const machine = await dos.startMachine({ emulator, files, autoexec: ["mount c .", "c:", "CHECKALL.BAT"] });
     try {
       await machine.waitForFile("R/DONE.TXT", 120000);
@@ -124,6 +140,11 @@ for (const emulator of dos.EMULATOR_NAMES) {
         assert.match(console, /m\\nothing\.dat: error: cannot read the menu file \(DOS error 2\)\r\n/);
       }
       assert.ok(await said("R/USAGE.EL"), "bad usage gives errorlevel 2");
+      assert.ok(await said("R/KCON.EL"), "KVXCHECK CON gives errorlevel 2");
+      // Its report goes to standard error, which neither a redirection nor
+      // the console log catches; the simulated PC's test reads its text.
+      assert.ok(await said("R/KVXCON.EL"), "KORVANIX CON ends with errorlevel 75, not a freeze");
+      if (redirect) assert.match(await text("R/KCON.OUT"), /^con: error: the name is DOS's device CON, not a file/);
       // The fixed copy is the Linux tool's, byte for byte.
       const fixed = path.join(buildDir, "check-e2e-comma.dat");
       hostCheck(["--fix", fixed, path.join(fixtureDir, "COMMA.DAT")]);

@@ -1,5 +1,6 @@
 // DOS path names over host folders.
 #include "dos_paths.hpp"
+#include "text/dos_names.hpp"
 #include "text/letters.hpp"
 
 #include <dirent.h>
@@ -11,13 +12,6 @@
 namespace sim {
 
 namespace {
-
-// Characters DOS accepts in a name besides letters and digits; code page
-// 437 letters and symbols (80h..FFh) are accepted too.
-bool name_char(uint8_t c) {
-    if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c >= 0x80) return true;
-    return strchr("$#@()!%{}`~_-'&^+", c) != nullptr && c != 0;
-}
 
 bool wild_char(uint8_t c) {
     return c == '*' || c == '?';
@@ -41,7 +35,7 @@ uint16_t shorten(const std::string& raw, bool last, std::string& out, bool& wild
         if (wild_char(uint8_t(c))) {
             if (!allow_wild) return platform::dos_path_not_found;
             wild = true;
-        } else if (!name_char(uint8_t(c))) {
+        } else if (!kvx::dos_name_char(uint8_t(c))) {
             return platform::dos_path_not_found;
         }
     }
@@ -147,19 +141,11 @@ uint16_t parse_dos_path(const Machine& m, const char* path, DosPath& out) {
 }
 
 std::string dos_name_of(const std::string& host_name) {
-    if (host_name.empty() || host_name[0] == '.') return "";
-    std::string up;
-    for (char c : host_name)
-        up += char(upper(uint8_t(c)));
-    size_t dot = up.find('.');
-    std::string name = up.substr(0, dot);
-    std::string ext = dot == std::string::npos ? "" : up.substr(dot + 1);
-    if (name.empty() || name.size() > 8 || ext.size() > 3 || ext.find('.') != std::string::npos)
+    kvx::ShortName dos;
+    if (host_name.empty() || host_name[0] == '.' ||
+        !kvx::stored_dos_name(host_name.data(), unsigned(host_name.size()), dos))
         return "";
-    if (dot != std::string::npos && ext.empty()) return "";
-    for (char c : name + ext)
-        if (!name_char(uint8_t(c))) return "";
-    return up;
+    return dos.text;
 }
 
 std::vector<std::pair<std::string, std::string>> host_listing(const std::string& host_dir,
