@@ -61,12 +61,19 @@ inline std::vector<std::string> strict_findings(const kvx::MemoryStore& store,
         const kvx::MemoryStore* store;
         std::vector<std::string> findings;
         std::string data, shown;
-        uint16_t open_menu(const char* name, bool, kvx::ByteSource& in, const char*& s) override {
+        std::map<std::string, std::string>::const_iterator find(const char* name) const {
             std::string upper = name;
             for (char& c : upper)
                 c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
-            auto found = store->files.find(upper);
+            return store->files.find(upper);
+        }
+        uint16_t probe_menu(const char* name) override {
+            return find(name) == store->files.end() ? platform::dos_file_not_found : 0;
+        }
+        uint16_t open_menu(const char* name, bool, kvx::ByteSource& in, const char*& s) override {
+            auto found = find(name);
             if (found == store->files.end()) return platform::dos_file_not_found;
+            const std::string upper = found->first;
             data = found->second;
             shown = upper;
             s = shown.c_str();

@@ -225,8 +225,10 @@ int32_t fix_menu(const std::string& name, std::vector<uint8_t>& fixed, std::stri
         message = "cannot open the menu file " + name;
         return kvx::error_from_dos(platform::dos_file_not_found);
     }
+    // The fix converts UTF-8 only when the check has seen the whole file
+    // read as UTF-8, so both run, as korvanix-check --fix runs them.
     DiskHost host;
-    kvx::CheckCounts counts;
+    kvx::CheckCounts counts = kvx::check_menus(host, f->name.c_str(), f->name.c_str());
     VectorOutput out(fixed);
     kvx::ByteSource in = kvx::memory_source(f->bytes.data(), f->bytes.size());
     // Writing into memory cannot fail.

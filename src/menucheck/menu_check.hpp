@@ -52,7 +52,7 @@ struct CheckHost {
     // Whether the menu a switch item names (relative to the menu
     // directory) could be opened: 0 or what open_menu would answer.
     // Nothing is read, and the file being checked stays open.
-    virtual uint16_t probe_menu(const char* /*name*/) { return platform::dos_file_not_found; }
+    virtual uint16_t probe_menu(const char* name) = 0;
     virtual void report(const Finding&) {}
     virtual void summary(const MenuSummary&) {}
 };

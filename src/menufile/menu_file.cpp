@@ -65,12 +65,12 @@ void refill_from_file(ByteSource& in) {
 
 // DOS would open a device (CON waits for the keyboard for ever) or refuse
 // a directory with a bare error number: both are named instead.
-void refuse_non_file(const MenuPath& path, unsigned name_length) {
+void refuse_non_file(const MenuPath& path) {
     const unsigned base = dos_base_name(path.data, path.len);
     if (dos_device_name(path.data + base, path.len - base))
         fail(error_access, "The menu file names a device, not a file", path.c_str());
     uint8_t attributes = 0;
-    if (name_length > 0 &&
+    if (base < path.len &&
         platform::find_first(path.c_str(), platform::attr_directory, attributes) == 0 &&
         (attributes & platform::attr_directory))
         fail(error_access, "The menu file is a directory, not a file", path.c_str());
@@ -91,7 +91,7 @@ void getmenus() {
     // Both halves are at most a PathString long: the path always fits.
     (void)menu_file_path(g.menudirectory.c_str(), g.menu.data, g.menu.len, '\\', path);
 
-    refuse_non_file(path, name_length);
+    refuse_non_file(path);
 
     FileContext file{0, &path};
     uint16_t code = platform::open_file(path.c_str(), platform::open_read, file.handle);

@@ -31,6 +31,8 @@ struct MemoryHost : kvx::CheckHost {
         opened = true;
         return 0;
     }
+    // Only the start file exists here.
+    uint16_t probe_menu(const char*) override { return platform::dos_file_not_found; }
     // Findings may quote the file, so only the end of the text counts.
     static bool ends_with(const char* text, const char* tail) {
         const size_t n = strlen(text), m = strlen(tail);

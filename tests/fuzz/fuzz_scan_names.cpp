@@ -35,6 +35,8 @@ struct Host : kvx::CheckHost {
         shown = "MENU.DAT";
         return 0;
     }
+    // Only the start file exists here.
+    uint16_t probe_menu(const char*) override { return platform::dos_file_not_found; }
     void report(const kvx::Finding& f) override {
         clean = clean && f.severity == kvx::Severity::note;
     }
