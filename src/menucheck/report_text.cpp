@@ -6,21 +6,30 @@ namespace kvx {
 
 namespace {
 
-// File names and messages are quoted as they are: the bytes pass through.
-std::string json_string(const std::string& s) {
-    std::string j = "\"";
-    for (char c : s) {
-        if (c == '"' || c == '\\') j += '\\';
-        j += c;
-    }
-    return j + "\"";
-}
-
 const char* severity_name(Severity s) {
     return s == Severity::error ? "error" : s == Severity::warning ? "warning" : "note";
 }
 
 } // namespace
+
+// File names and messages are quoted as they are: the bytes pass through,
+// but for the control characters JSON cannot hold as they are.
+std::string json_string(const std::string& s) {
+    static const char hex[] = "0123456789abcdef";
+    std::string j = "\"";
+    for (char c : s) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if (u < 0x20) {
+            j += "\\u00";
+            j += hex[u >> 4];
+            j += hex[u & 15];
+            continue;
+        }
+        if (c == '"' || c == '\\') j += '\\';
+        j += c;
+    }
+    return j + "\"";
+}
 
 std::string to_utf8(const char* text) {
     std::string s;

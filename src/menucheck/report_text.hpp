@@ -11,6 +11,9 @@ namespace kvx {
 // Code page 437 text of the checker as UTF-8.
 std::string to_utf8(const char* text);
 
+// A JSON string of UTF-8 text.
+std::string json_string(const std::string& s);
+
 // One finding, one menu's summary, as JSON objects.
 std::string finding_json(const Finding& f);
 std::string summary_json(const MenuSummary& s);
