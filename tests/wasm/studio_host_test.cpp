@@ -298,7 +298,7 @@ std::string file_of(const studio::ScanSet& set, const std::string& name) {
 
 // The browser lists a folder in any order and without the folders a file
 // chooser leaves out; names DOS cannot see are reported, hidden ones not.
-TEST(StudioScan, DroppedFolderBecomesMenusAtItsPlace) {
+TEST_F(StudioHost, DroppedFolderBecomesMenusAtItsPlace) {
     const std::vector<DropEntry> entries = {
         {"Games/keen4/FILE_ID.DIZ", false, 40, "Commander Keen 4: Secret of the Oracle\r\n"},
         {"Games/DOOM/SETUP.EXE", false, 900, nullptr},
@@ -323,7 +323,6 @@ TEST(StudioScan, DroppedFolderBecomesMenusAtItsPlace) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.place);
-        std::string message;
         ASSERT_EQ(drop(entries, message), 0) << message;
         studio::ScanSet set;
         EXPECT_EQ(studio::scan_dropped(c.place, set, message), 1) << message;
@@ -340,7 +339,7 @@ TEST(StudioScan, DroppedFolderBecomesMenusAtItsPlace) {
     }
 }
 
-TEST(StudioScan, RefusedDropsSayWhy) {
+TEST_F(StudioHost, RefusedDropsSayWhy) {
     struct Case {
         std::vector<DropEntry> entries;
         const char* place;
@@ -368,7 +367,7 @@ TEST(StudioScan, RefusedDropsSayWhy) {
          "no programs found"},
     };
     for (const Case& c : cases) {
-        std::string message;
+        message.clear();
         studio::ScanSet set;
         int32_t r = drop(c.entries, message);
         if (r == 0) r = studio::scan_dropped(c.place, set, message);
