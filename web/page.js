@@ -502,8 +502,9 @@ async function openFromComputer(fileList) {
     notes.length ? 'error' : '');
 }
 
-// A dropped folder, as the scanner's core will take it: each entry's path,
-// whether it is a folder, its size, and the bytes of each FILE_ID.DIZ.
+// A dropped folder, as the scanner's core takes it: each entry's path
+// (the folder's own name first), whether it is a folder, its size, and the
+// bytes of each FILE_ID.DIZ.
 async function collectFolder(entry, out = []) {
   if (entry.isFile) {
     const file = await new Promise((resolve, reject) => entry.file(resolve, reject));
@@ -522,19 +523,56 @@ async function collectFolder(entry, out = []) {
   return out;
 }
 
-// The hand-over to the scanner's core: menus for the folder, or why not.
-// -> {files: {name: Uint8Array}} or {error}
-function scanFolder(entries) {
-  const files = entries.filter((e) => !e.folder).length;
-  const dizzes = entries.filter((e) => e.diz).length;
-  return {
-    error: 'Menus from a folder come from the program\'s scanner, which is not part of this build yet: ' +
-      `the folder's ${files} files, ${entries.length - files} folders and ${dizzes} FILE_ID.DIZ were read, ` +
-      'and the set is unchanged.',
-  };
+// The same from a folder chooser, which lists the files alone.
+async function collectChosen(fileList) {
+  const out = [];
+  for (const file of fileList) {
+    const item = { path: file.webkitRelativePath || file.name, folder: false, size: file.size };
+    if (upper(file.name) === 'FILE_ID.DIZ') item.diz = new Uint8Array(await file.arrayBuffer());
+    out.push(item);
+  }
+  return out;
 }
 
 const drop = byId('drop');
+const dropNotes = byId('drop-notes');
+const scanPlace = byId('scan-place');
+const scanReport = byId('scan-report');
+// The folder scanned last, scanned again when its place is changed.
+let dropped = null;
+
+// The hand-over to the scanner's core: menus for the folder, or why not.
+// -> {files: {name: Uint8Array}, place, lines} or {error, lines}
+function scanFolder(entries) {
+  const result = state.core.scan(entries, scanPlace.value);
+  if (result.code) return { error: result.message, lines: [] };
+  if (result.status === 2) {
+    return { error: 'The scanner wrote no menus for this folder (its report says why); the set is unchanged.', lines: result.lines };
+  }
+  return result;
+}
+
+function makeMenus(entries) {
+  dropped = entries;
+  let result;
+  try {
+    result = scanFolder(entries);
+  } catch (err) {
+    korvanix.errors.push(String(err));
+    result = { error: `The studio's core failed on this folder (${err.message}); the set is unchanged.`, lines: [] };
+  }
+  scanReport.textContent = result.lines.join('\n');
+  scanReport.hidden = !result.lines.length;
+  if (result.error) {
+    note(dropNotes, result.error, 'error');
+    return;
+  }
+  openSet(result.files);
+  const names = Object.keys(result.files);
+  note(dropNotes, `Menus for ${result.place}: ${names.join(', ')} opened` +
+    (result.status === 1 ? '; the scanner left some folders out (its report says which).' : '.'));
+}
+
 drop.addEventListener('dragover', (e) => {
   e.preventDefault();
   drop.classList.add('over');
@@ -548,15 +586,26 @@ drop.addEventListener('drop', async (e) => {
     await openFromComputer(e.dataTransfer.files);
     return;
   }
+  note(dropNotes, 'Reading the folder\u2026');
   try {
     const collected = [];
     for (const entry of entries) await collectFolder(entry, collected);
-    const result = scanFolder(collected);
-    if (result.error) note(drop, result.error, 'error');
-    else openSet({ ...Object.fromEntries(state.files.map((f) => [f.name, f.bytes])), ...result.files });
+    makeMenus(collected);
   } catch (err) {
-    note(drop, `The folder could not be read: ${err.message}`, 'error');
+    note(dropNotes, `The folder could not be read: ${err.message}`, 'error');
   }
+});
+byId('open-folder').addEventListener('change', async (e) => {
+  try {
+    if (e.target.files.length) makeMenus(await collectChosen(e.target.files));
+    else note(dropNotes, 'The chosen folder holds no files.', 'error');
+  } catch (err) {
+    note(dropNotes, `The folder could not be read: ${err.message}`, 'error');
+  }
+  e.target.value = '';
+});
+scanPlace.addEventListener('change', () => {
+  if (dropped) makeMenus(dropped);
 });
 
 // ---- the toolbar ----------------------------------------------------------

@@ -1,8 +1,9 @@
 'use strict';
 // The studio's WebAssembly core (korvanix.wasm, built from the programs'
 // own C++): the checker's findings, the menu screen as the program draws
-// it, the checker's fix and the program's highlight moves. This file only
-// moves bytes in and out of the module; every rule lives in the core.
+// it, the checker's fix, the program's highlight moves and the scanner's
+// menus for a folder. This file only moves bytes in and out of the module;
+// every rule lives in the core.
 
 /* exported loadStudioCore */
 
@@ -78,6 +79,30 @@ async function loadStudioCore(url, fontUrl) {
     choose: (item = 0) => {
       const kind = x.kvx_choose(item);
       return { kind: ['heading', 'launch', 'switch'][kind] || 'none', target: text() };
+    },
+    // The scanner on a dropped folder, entries {path, folder, size, diz}
+    // with the folder's own name first in each path, placed at place on
+    // the DOS drive ('' : C:\ and the folder's name).
+    // -> {status, place, files: {name: Uint8Array}, lines} or {code, message}
+    scan: (entries, place) => {
+      x.kvx_scan_clear();
+      for (const e of entries) {
+        const head = e.diz || new Uint8Array(0);
+        const code = withName(e.path, (pp, pn) =>
+          withBytes(head, (hp, hn) => x.kvx_scan_add(pp, pn, e.folder ? 1 : 0, Math.min(e.size, 0xffffffff), hn ? hp : 0, hn)));
+        if (code !== 0) return { code, message: text() };
+      }
+      const code = withName(place, (at, n) => x.kvx_scan(at, n));
+      if (code < 0) return { code, message: text() };
+      const set = JSON.parse(text());
+      const files = {};
+      set.files.forEach((name, i) => {
+        x.kvx_scan_file(i);
+        const at = x.kvx_bytes();
+        files[name] = bytesAt().slice(at, at + x.kvx_bytes_length());
+      });
+      x.kvx_scan_clear();
+      return { status: set.status, place: set.place, files, lines: set.lines };
     },
     text,
   };

@@ -10,6 +10,7 @@
 #include "menucheck/report_text.hpp"
 #include "menuscan/host_store.hpp"
 #include "menuscan/posix_folders.hpp"
+#include "menuscan/scan_text.hpp"
 #include "menuscan/scanner.hpp"
 #include "scan_options.hpp"
 #include "text/cp437.hpp"
@@ -64,9 +65,7 @@ class LinuxReport : public kvx::ScanReport {
     }
     void menu(const char* file, unsigned programs, unsigned links) override {
         clear_progress();
-        std::fprintf(out_, "%s: %u item%s: %u program%s, %u switch item%s\n", file,
-                     programs + links, programs + links == 1 ? "" : "s", programs,
-                     programs == 1 ? "" : "s", links, links == 1 ? "" : "s");
+        std::fprintf(out_, "%s\n", kvx::scan_menu_line(file, programs, links).c_str());
     }
     void progress(uint32_t folders) override {
         if (!tty_) return;
@@ -150,15 +149,7 @@ int run_scan(int argc, const char* const* argv, std::FILE* out, std::FILE* err) 
     report.clear_progress();
     if (r.status == 2 && !store.failure().empty())
         std::fprintf(err, "korvanix-scan: %s\n", store.failure().c_str());
-    std::fprintf(out, "korvanix-scan: %lu folders, %lu programs, %u menu%s %s",
-                 static_cast<unsigned long>(r.folders), static_cast<unsigned long>(r.programs),
-                 r.menus, r.menus == 1 ? "" : "s",
-                 r.status == 2 ? "made, nothing written"
-                 : o.dry_run   ? "shown, nothing written"
-                               : "written");
-    if (r.dropped) std::fprintf(out, ", %u item%s dropped", r.dropped, r.dropped == 1 ? "" : "s");
-    if (r.warnings) std::fprintf(out, ", %u warning%s", r.warnings, r.warnings == 1 ? "" : "s");
-    std::fputs("\n", out);
+    std::fprintf(out, "korvanix-scan: %s\n", kvx::scan_summary_line(r, o.dry_run).c_str());
     return r.status;
 }
 

@@ -6,6 +6,7 @@
 #include <stdint.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace studio {
@@ -73,5 +74,31 @@ enum Choice : int32_t { choice_heading = 0, choice_launch = 1, choice_switch = 2
 // target receives the command field (launch) or the menu file's name
 // (switch), both as loaded, trailing blanks removed, in UTF-8.
 int32_t choose(int32_t item, std::string& target);
+
+// ---- menus for a dropped folder --------------------------------------------
+
+// One entry of a folder the user dropped: its path with the dropped
+// folder's own name first and '/' between names ("Games/DOOM/DOOM.EXE"),
+// as the browser gives it; the bytes of a FILE_ID.DIZ, the one file the
+// scanner reads.
+int32_t add_dropped(const std::string& path, bool folder, uint32_t size, const uint8_t* head,
+                    uint32_t head_length, std::string& message);
+void clear_dropped();
+
+// What the scanner made of the dropped folder.
+struct ScanSet {
+    int32_t status = 2; // the scanner's: 0 written, 1 with warnings, 2 nothing written
+    std::string place;  // the DOS folder it was scanned as, "C:\GAMES"
+    std::vector<std::pair<std::string, std::string>> files; // name, bytes
+    std::vector<std::string> lines; // its report as korvanix-scan prints it, UTF-8
+};
+
+// Runs the scanner, with its defaults, on the dropped folder placed at
+// place on the DOS drive (empty: C:\ and the folder's own name), as
+// korvanix-scan does on the same folder there. Returns the scanner's
+// status, or bad_argument (nothing dropped, entries of more than one
+// folder, a path that leaves the folder) or bad_name (a place that is not
+// a DOS folder) with message.
+int32_t scan_dropped(const std::string& place, ScanSet& out, std::string& message);
 
 } // namespace studio

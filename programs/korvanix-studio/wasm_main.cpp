@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "menucheck/report_text.hpp"
 #include "studio.hpp"
 
 #define KVX_EXPORT(name) extern "C" __attribute__((export_name(name)))
@@ -20,6 +21,7 @@ namespace {
 
 std::string text;
 std::vector<uint8_t> bytes;
+studio::ScanSet scanned;
 uint8_t frame[studio::frame_bytes];
 
 // A caller's pointer and length as a string; false, with the reason in
@@ -130,4 +132,51 @@ KVX_EXPORT("kvx_click") int32_t kvx_click(int32_t x, int32_t y) {
 // named there.
 KVX_EXPORT("kvx_choose") int32_t kvx_choose(int32_t item) {
     return studio::choose(item, text);
+}
+
+// A dropped folder, one entry a call: its path ('/' between names, the
+// folder's own name first), whether it is a folder, its size, and the bytes
+// of a FILE_ID.DIZ (null and 0 for any other entry).
+KVX_EXPORT("kvx_scan_add")
+int32_t kvx_scan_add(const char* path, uint32_t path_length, int32_t folder, uint32_t size,
+                     const uint8_t* head, uint32_t head_length) {
+    text.clear();
+    std::string p;
+    if (!take(path, path_length, p)) return studio::bad_argument;
+    return studio::add_dropped(p, folder != 0, size, head, head_length, text);
+}
+
+KVX_EXPORT("kvx_scan_clear") void kvx_scan_clear() {
+    text.clear();
+    studio::clear_dropped();
+}
+
+// The scanner on the dropped folder placed at place (empty: C:\ and its
+// name). Returns the scanner's status with, at kvx_text, the JSON
+// {"status", "place", "files": [names], "lines": [its report]}, or a code
+// below 0 with the reason there. Each file's bytes: kvx_scan_file.
+KVX_EXPORT("kvx_scan") int32_t kvx_scan(const char* place, uint32_t place_length) {
+    text.clear();
+    std::string p;
+    if (!take(place, place_length, p)) return studio::bad_argument;
+    const int32_t r = studio::scan_dropped(p, scanned, text);
+    if (r < 0) return r;
+    text = "{\"status\":" + std::to_string(scanned.status) +
+           ",\"place\":" + kvx::json_string(kvx::to_utf8(scanned.place.c_str())) + ",\"files\":[";
+    for (size_t i = 0; i < scanned.files.size(); ++i)
+        text += (i ? "," : "") + kvx::json_string(scanned.files[i].first);
+    text += "],\"lines\":[";
+    for (size_t i = 0; i < scanned.lines.size(); ++i)
+        text += (i ? ",\n  " : "\n  ") + kvx::json_string(scanned.lines[i]);
+    text += "]}\n";
+    return r;
+}
+
+// File index (0 = the first) of the last scan's set at kvx_bytes.
+KVX_EXPORT("kvx_scan_file") int32_t kvx_scan_file(uint32_t index) {
+    bytes.clear();
+    if (index >= scanned.files.size()) return studio::no_such_item;
+    const std::string& f = scanned.files[index].second;
+    bytes.assign(f.begin(), f.end());
+    return 0;
 }

@@ -12,29 +12,6 @@ namespace kvx {
 
 namespace {
 
-// A JSON string of UTF-8 text: quotes, backslashes and control
-// characters escaped.
-std::string json_string(const std::string& s) {
-    std::string j = "\"";
-    for (unsigned char c : s) {
-        if (c == '"' || c == '\\') {
-            j += '\\';
-            j += static_cast<char>(c);
-        } else if (c == '\n') {
-            j += "\\n";
-        } else if (c == '\t') {
-            j += "\\t";
-        } else if (c < 0x20 || c == 0x7F) {
-            char escape[8];
-            std::snprintf(escape, sizeof escape, "\\u%04x", c);
-            j += escape;
-        } else {
-            j += static_cast<char>(c);
-        }
-    }
-    return j + "\"";
-}
-
 // One byte of a host name in the user's locale as UTF-8: single-byte
 // character sets through iconv, anything else as U+FFFD.
 std::string locale_byte(unsigned char c) {
@@ -58,6 +35,29 @@ const char* severity_name(Severity s) {
 }
 
 } // namespace
+
+// Quotes, backslashes and control characters escaped; the bytes pass
+// through otherwise.
+std::string json_string(const std::string& s) {
+    std::string j = "\"";
+    for (unsigned char c : s) {
+        if (c == '"' || c == '\\') {
+            j += '\\';
+            j += static_cast<char>(c);
+        } else if (c == '\n') {
+            j += "\\n";
+        } else if (c == '\t') {
+            j += "\\t";
+        } else if (c < 0x20 || c == 0x7F) {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\u%04x", c);
+            j += escape;
+        } else {
+            j += static_cast<char>(c);
+        }
+    }
+    return j + "\"";
+}
 
 std::string to_utf8(const char* text) {
     std::string s;

@@ -14,6 +14,8 @@ std::string to_utf8(const char* text);
 // A host file name as UTF-8: what is UTF-8 already stays, any other byte
 // is read in the character set of the user's locale.
 std::string host_name_utf8(const char* name);
+// A JSON string of UTF-8 text.
+std::string json_string(const std::string& s);
 
 // One finding, one menu's summary, as JSON objects.
 std::string finding_json(const Finding& f);

@@ -50,6 +50,12 @@ void MemoryFolders::deny(const std::string& path, uint16_t error) {
     make(path, true).error = error;
 }
 
+void MemoryFolders::leave_out(const std::string& path, const std::string& why) {
+    Node& n = make(path, false);
+    n.left_out = why;
+    n.shown = path;
+}
+
 uint16_t MemoryFolders::list(const char* folder, FolderVisitor& visitor) {
     ++lists;
     auto found = nodes_.find(upper(folder));
@@ -62,6 +68,10 @@ uint16_t MemoryFolders::list(const char* folder, FolderVisitor& visitor) {
     const std::vector<std::string> children = found->second.children;
     for (const std::string& name : children) {
         const Node& n = nodes_.at(base + name);
+        if (!n.left_out.empty()) {
+            visitor.skipped(n.shown.c_str(), n.left_out.c_str());
+            continue;
+        }
         visitor.entry(FolderEntry{name.c_str(), n.folder, n.size});
     }
     return 0;

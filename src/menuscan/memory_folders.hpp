@@ -19,6 +19,9 @@ class MemoryFolders : public FolderSource {
     void add_file(const std::string& path, uint32_t size, const std::string& contents = "");
     // A folder whose listing fails with error (5: access denied).
     void deny(const std::string& path, uint16_t error = 5);
+    // An entry DOS cannot see (a host name that is not 8.3): listed in its
+    // place as skipped, named as given, and never as an entry.
+    void leave_out(const std::string& path, const std::string& why);
 
     uint16_t list(const char* folder, FolderVisitor& visitor) override;
     uint16_t read_head(const char* path, uint8_t* buffer, uint16_t capacity,
@@ -31,6 +34,8 @@ class MemoryFolders : public FolderSource {
         uint32_t size = 0;
         std::string contents;
         uint16_t error = 0;
+        std::string left_out;              // why, for an entry listed as skipped
+        std::string shown;                 // its path as given, in its own case
         std::vector<std::string> children; // names, in the order added
     };
     Node& make(const std::string& path, bool folder);

@@ -460,21 +460,103 @@ describe('the studio page in headless Chromium', { concurrency: 1 }, () => {
     assert.equal(texts['LATIN.DAT'].split('\n')[1], 'Caf\u0398');
   });
 
-  check('a dropped folder is read and refused until the scanner is part of the build', async () => {
-    const folder = path.join(dir, 'dropped', 'GAMES');
-    fs.mkdirSync(path.join(folder, 'DOOM'), { recursive: true });
-    fs.writeFileSync(path.join(folder, 'DOOM', 'DOOM.EXE'), 'MZ');
-    fs.writeFileSync(path.join(folder, 'DOOM', 'FILE_ID.DIZ'), 'Doom\r\n');
-    fs.writeFileSync(path.join(folder, 'README.TXT'), 'read me\r\n');
-    const before = await studio('files');
+  // korvanix-scan's menus of a host folder that is drive L's folder at dosPath.
+  function scannedSet(source, letter, dosPath) {
+    const drive = path.join(dir, `scan-drive-${letter}`);
+    const folder = path.join(drive, ...dosPath.split('\\'));
+    fs.rmSync(drive, { recursive: true, force: true });
+    fs.cpSync(source, folder, { recursive: true });
+    const out = path.join(dir, `scan-out-${letter}`);
+    fs.rmSync(out, { recursive: true, force: true });
+    fs.mkdirSync(out);
+    const run = spawnSync(builtFile('korvanix-scan', 'korvanix-scan'), ['--drive', `${letter}=${drive}`, '--out', out, folder], { encoding: 'utf8' });
+    assert.equal(run.status, 0, run.stdout + run.stderr);
+    return Object.fromEntries(fs.readdirSync(out).map((f) => [f, fs.readFileSync(path.join(out, f))]));
+  }
+
+  // Drops host folders on the drop region as a file manager does.
+  async function dropFolders(...folders) {
     const box = await (await page.$('#drop')).boundingBox();
     const cdp = await page.createCDPSession();
-    const at = { x: box.x + box.width / 2, y: box.y + box.height / 2 };
-    const data = { items: [], files: [folder], dragOperationsMask: 1 };
+    const at = { x: box.x + 8, y: box.y + 8 }; // its padding, off the controls
+    const data = { items: [], files: folders, dragOperationsMask: 1 };
     for (const type of ['dragEnter', 'dragOver', 'drop']) await cdp.send('Input.dispatchDragEvent', { type, ...at, data });
-    await page.waitForFunction(() => /scanner/.test(document.getElementById('drop').textContent), { timeout: 10000 });
-    assert.match(await notes('drop'), /not part of this build yet: the folder's 3 files, 2 folders and 1 FILE_ID\.DIZ were read/);
-    assert.deepEqual(await studio('files'), before);
+  }
+
+  // The drop region's note once the action has changed it.
+  async function noteAfter(action) {
+    const before = await notes('drop-notes');
+    await action();
+    await page.waitForFunction((b) => {
+      const t = document.getElementById('drop-notes').textContent;
+      return t !== b && !/^Reading/.test(t);
+    }, { timeout: 20000 }, before);
+    return notes('drop-notes');
+  }
+
+  check('a dropped or chosen folder becomes the scanner\'s menus in the studio, at the place typed for it', async () => {
+    const folder = path.join(dir, 'dropped', 'GAMES');
+    const files = {
+      'DOOM/DOOM.EXE': 'MZ doom', 'DOOM/SETUP.EXE': 'MZ setup, larger than the game', 'DOOM/README.TXT': 'read me\r\n',
+      'KEEN4/KEEN4E.EXE': 'MZ keen', 'KEEN4/FILE_ID.DIZ': 'Commander Keen 4: Secret of the Oracle\r\n',
+      'SIERRA/KQ1/SIERRA.COM': 'kq1', 'SIERRA/KQ2/KQ2.EXE': 'MZ kq2',
+    };
+    for (const [name, text] of Object.entries(files)) {
+      fs.mkdirSync(path.dirname(path.join(folder, name)), { recursive: true });
+      fs.writeFileSync(path.join(folder, name), text);
+    }
+    const expected = scannedSet(folder, 'C', 'GAMES');
+    assert.deepEqual(Object.keys(expected).sort(), ['MENU.DAT', 'SIERRA.DAT']);
+
+    assert.match(await noteAfter(() => dropFolders(folder)), /Menus for C:\\GAMES: MENU\.DAT, SIERRA\.DAT opened/);
+    assert.deepEqual(await pageBytes(), expected);
+    assert.deepEqual(await studio('findings'), []);
+    const tabs = await page.$$eval('#tabs [role=tab]', (t) => t.map((e) => [e.textContent, e.getAttribute('aria-selected')]));
+    assert.deepEqual(tabs, [['MENU.DAT', 'true'], ['SIERRA.DAT', 'false']]);
+    assertSameScreen(await frame(), simPreview(dir, expected, []), 'the dropped folder\'s menu');
+    assert.match(await notes('scan-report'), /MENU\.DAT: 3 items: 2 programs, 1 switch item/);
+
+    // Typed where it lives on the DOS drive: the same folder is scanned again there.
+    await page.click('#scan-place');
+    await page.keyboard.type('d:\\dos\\games');
+    assert.match(await noteAfter(() => page.keyboard.press('Enter')), /Menus for D:\\DOS\\GAMES/);
+    const atD = scannedSet(folder, 'D', 'DOS\\GAMES');
+    assert.deepEqual(await pageBytes(), atD);
+    assert.match(atD['MENU.DAT'].toString('latin1'), /D:\^CD \\DOS\\GAMES\\DOOM\^DOOM/);
+
+    // Emptied, the place is C:\ and the folder's name again.
+    await page.click('#scan-place', { clickCount: 3 });
+    await page.keyboard.press('Backspace');
+    assert.match(await noteAfter(() => page.keyboard.press('Tab')), /Menus for C:\\GAMES/);
+    assert.deepEqual(await pageBytes(), expected);
+
+    // A folder chooser takes a folder as the drop does.
+    const apps = path.join(dir, 'chosen', 'APPS');
+    fs.cpSync(folder, apps, { recursive: true });
+    assert.match(await noteAfter(async () => {
+      const [chooser] = await Promise.all([page.waitForFileChooser({ timeout: 10000 }), page.click('#folder-label')]);
+      await chooser.accept([apps]);
+    }), /Menus for C:\\APPS/);
+    assert.deepEqual(await pageBytes(), scannedSet(apps, 'C', 'APPS'));
+    assert.match(await noteAfter(() => dropFolders(folder)), /Menus for C:\\GAMES/);
+
+    // Refused: a name DOS cannot see with no place given, two folders at
+    // once, a folder without programs. The set stays as it was.
+    const longName = path.join(dir, 'dropped', 'My Games');
+    const noPrograms = path.join(dir, 'dropped', 'DOCS');
+    fs.mkdirSync(path.join(longName, 'DOOM'), { recursive: true });
+    fs.writeFileSync(path.join(longName, 'DOOM', 'DOOM.EXE'), 'MZ');
+    fs.mkdirSync(noPrograms);
+    fs.writeFileSync(path.join(noPrograms, 'README.TXT'), 'read me\r\n');
+    for (const [folders, says] of [
+      [[longName], /"My Games" is not an 8\.3 name.*say where the folder is/],
+      [[folder, noPrograms], /two folders.*drop one folder at a time/],
+      [[noPrograms], /wrote no menus/],
+    ]) {
+      assert.match(await noteAfter(() => dropFolders(...folders)), says);
+      assert.deepEqual(await pageBytes(), expected);
+    }
+    assert.match(await notes('scan-report'), /C:\\DOCS: error: no programs found/);
   });
 
   check('the set is kept in the browser over a reload; a full storage is reported and the open files keep their text', async () => {
@@ -582,14 +664,14 @@ describe('the studio page in headless Chromium', { concurrency: 1 }, () => {
         const e = document.activeElement;
         if (!e || e === document.body) return null; // past the last control
         const label = e.getAttribute('aria-label') || (e.labels && e.labels[0] && e.labels[0].textContent) || e.textContent;
-        const style = getComputedStyle(e.matches('#open-files') ? e.parentElement : e);
+        const style = getComputedStyle(e.matches('#open-files, #open-folder') ? e.parentElement : e);
         return { id: e.id || e.getAttribute('data-kvx') || e.getAttribute('aria-label') || e.textContent, name: (label || '').trim(), ring: style.outlineStyle !== 'none' && style.outlineWidth !== '0px' };
       });
       if (!info || seen.some((s) => s.id === info.id)) break;
       seen.push(info);
     }
     const ids = seen.map((s) => s.id);
-    for (const id of ['new-file', 'open-files', 'fix', 'download-file', 'download-zip', 'run-dos', 'editor', 'preview', 'dos', 'start-again']) {
+    for (const id of ['new-file', 'open-files', 'fix', 'download-file', 'download-zip', 'run-dos', 'editor', 'preview', 'open-folder', 'scan-place', 'dos', 'start-again']) {
       if (id === 'start-again') continue; // shown only after the menu ended
       assert.ok(ids.includes(id), `Tab never reaches ${id}: ${ids.join(', ')}`);
     }

@@ -65,6 +65,7 @@ async function loadStudio() {
   const withName = (name, call) => withBytes(Buffer.from(name, 'latin1'), call);
   return {
     exports: x,
+    withBytes,
     setFont: (glyphs) => withBytes(glyphs, (at, n) => x.kvx_set_font(at, n)),
     addFile: (name, data) =>
       withName(name, (np, nn) => withBytes(data, (at, n) => x.kvx_add_file(np, nn, at, n))),
@@ -320,5 +321,112 @@ test('arrow keys and clicks move the highlight as the program does, and Enter is
     assert.equal(studio.draw('NOSUCH.DAT', 1), FILE_NOT_FOUND);
     assert.equal(x.kvx_choose(0), NO_MENU);
     assert.equal(x.kvx_arrow(2), NO_MENU);
+  });
+});
+
+// A folder of DOS programs on the host, as a user would drop it: programs
+// with installers beside them, a FILE_ID.DIZ, a batch file, a folder of
+// program folders, two programs of one name, names DOS cannot see (their
+// warnings come in the order korvanix-scan lists) and a hidden folder.
+function writeCollection(dir) {
+  const files = {
+    'DOOM/DOOM.EXE': 700, 'DOOM/SETUP.EXE': 900, 'keen4/KEEN4E.EXE': 300, 'BATGAME/GO.BAT': 20,
+    'TOOLS/INSTALL.EXE': 50, 'SIERRA/KQ1/SIERRA.COM': 40, 'SIERRA/KQ2/KQ2.EXE': 80,
+    'Long Name/LONG.EXE': 10, 'Other Stuff.exe': 10, '.cache/HIDDEN.EXE': 10, 'DOOM/README.TXT': 5,
+  };
+  for (const [file, size] of Object.entries(files)) {
+    fs.mkdirSync(path.dirname(path.join(dir, file)), { recursive: true });
+    fs.writeFileSync(path.join(dir, file), Buffer.alloc(size, 0x4d));
+  }
+  fs.writeFileSync(path.join(dir, 'keen4/FILE_ID.DIZ'), 'Commander Keen 4: Secret of the Oracle\r\nby id\r\n');
+  fs.writeFileSync(path.join(dir, 'SIERRA/FILE_ID.DIZ'), 'Sierra On-Line\r\n');
+  fs.mkdirSync(path.join(dir, 'ADOOM'));
+  fs.writeFileSync(path.join(dir, 'ADOOM/AD.EXE'), 'MZ');
+  fs.writeFileSync(path.join(dir, 'ADOOM/FILE_ID.DIZ'), 'Doom\r\n');
+  fs.mkdirSync(path.join(dir, 'EMPTY'));
+}
+
+// The folder's entries as the page collects them from a drop: paths with
+// the folder's own name first, in the browser's own order (here reversed).
+function droppedEntries(dir) {
+  const out = [];
+  const walk = (rel) => {
+    const full = path.join(dir, ...rel);
+    const stat = fs.statSync(full);
+    const entry = { path: [path.basename(dir), ...rel].join('/'), folder: stat.isDirectory(), size: stat.size };
+    if (!entry.folder && rel[rel.length - 1].toUpperCase() === 'FILE_ID.DIZ') entry.head = fs.readFileSync(full);
+    out.push(entry);
+    if (entry.folder) for (const name of fs.readdirSync(full)) walk([...rel, name]);
+  };
+  walk([]);
+  return out.reverse();
+}
+
+test('a dropped folder gives the menus korvanix-scan writes of it, byte for byte', async (t) => {
+  const studio = await loadStudio();
+  const x = studio.exports;
+  assert.deepEqual(WebAssembly.Module.imports(new WebAssembly.Module(fs.readFileSync(wasmFile))), []);
+  const utf8 = (s) => Buffer.from(s, 'utf8');
+  const scanDropped = (entries, place) => {
+    x.kvx_scan_clear();
+    for (const e of entries) {
+      const head = e.head || Buffer.alloc(0);
+      const r = studio.withBytes(utf8(e.path), (pp, pn) => studio.withBytes(head, (hp, hn) =>
+        x.kvx_scan_add(pp, pn, e.folder ? 1 : 0, e.size, hn ? hp : 0, hn)));
+      assert.equal(r, 0, studio.text());
+    }
+    const status = studio.withBytes(utf8(place), (at, n) => x.kvx_scan(at, n));
+    if (status < 0) return { status, message: studio.text() };
+    const set = JSON.parse(studio.text());
+    const files = {};
+    set.files.forEach((name, i) => {
+      assert.equal(x.kvx_scan_file(i), 0);
+      files[name] = studio.fixed();
+    });
+    assert.equal(x.kvx_scan_file(set.files.length), NO_SUCH_ITEM);
+    return { ...set, files };
+  };
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'kvx-wasm-scan-'));
+  t.after(() => fs.rmSync(dir, { recursive: true, force: true }));
+  const cases = [
+    { what: 'the default place, C:\\ and the folder\'s name', drive: 'C', under: '', place: '' },
+    { what: 'a place the user gives', drive: 'D', under: 'APPS', place: 'd:\\apps\\games' },
+  ];
+  for (const c of cases) {
+    await t.test(c.what, () => {
+      const driveDir = path.join(dir, c.drive);
+      const games = path.join(driveDir, c.under, 'GAMES');
+      fs.mkdirSync(games, { recursive: true });
+      writeCollection(games);
+      const out = path.join(dir, `out-${c.drive}`);
+      fs.mkdirSync(out);
+      const run = spawnSync(path.join(build, 'korvanix-scan'), ['--drive', `${c.drive}=${driveDir}`, '--out', out, games],
+        { encoding: 'utf8' });
+      assert.equal(run.error, undefined);
+      const expected = Object.fromEntries(fs.readdirSync(out).sort().map((f) => [f, fs.readFileSync(path.join(out, f))]));
+      assert.ok(Object.keys(expected).length >= 2, run.stdout + run.stderr);
+
+      const got = scanDropped(droppedEntries(games), c.place);
+      assert.equal(got.status, run.status, got.message);
+      assert.equal(got.place, `${c.drive}:\\${c.under ? `${c.under}\\` : ''}GAMES`);
+      assert.deepEqual(Object.keys(got.files), Object.keys(expected));
+      for (const name of Object.keys(expected)) assert.ok(got.files[name].equals(expected[name]), name);
+      const lines = run.stdout.trimEnd().split('\n');
+      lines[lines.length - 1] = lines[lines.length - 1].replace(/^korvanix-scan: /, '');
+      assert.deepEqual(got.lines, lines);
+    });
+  }
+
+  await t.test('a folder it refuses, and a place that is no DOS folder, say why', () => {
+    const none = scanDropped([{ path: 'NOPROGS/README.TXT', folder: false, size: 3 }], '');
+    assert.equal(none.status, 2);
+    assert.deepEqual(none.files, {});
+    assert.match(none.lines.join('\n'), /no programs found/);
+    assert.equal(scanDropped([{ path: 'My Games/X.EXE', folder: false, size: 3 }], '').status, BAD_NAME);
+    assert.match(studio.text(), /not an 8.3 name.*C:\\GAMES/);
+    assert.equal(scanDropped([{ path: 'GAMES/X.EXE', folder: false, size: 3 }], 'C:GAMES').status, BAD_NAME);
+    x.kvx_scan_clear();
+    assert.equal(studio.withBytes(utf8(''), (at, n) => x.kvx_scan(at, n)), BAD_ARGUMENT);
+    assert.match(studio.text(), /nothing was dropped/);
   });
 });

@@ -268,3 +268,115 @@ TEST_F(StudioHost, MemoryBlocksFirstFit) {
 }
 
 } // namespace
+
+// ---- menus for a dropped folder -----------------------------------------
+
+struct DropEntry {
+    const char* path;
+    bool folder;
+    uint32_t size;
+    const char* head;
+};
+
+int32_t drop(const std::vector<DropEntry>& entries, std::string& message) {
+    studio::clear_dropped();
+    for (const DropEntry& e : entries) {
+        const std::string head = e.head ? e.head : "";
+        const int32_t r = studio::add_dropped(e.path, e.folder, e.size,
+                                              reinterpret_cast<const uint8_t*>(head.data()),
+                                              uint32_t(head.size()), message);
+        if (r) return r;
+    }
+    return 0;
+}
+
+std::string file_of(const studio::ScanSet& set, const std::string& name) {
+    for (const auto& f : set.files)
+        if (f.first == name) return f.second;
+    return "";
+}
+
+// The browser lists a folder in any order and without the folders a file
+// chooser leaves out; names DOS cannot see are reported, hidden ones not.
+TEST_F(StudioHost, DroppedFolderBecomesMenusAtItsPlace) {
+    const std::vector<DropEntry> entries = {
+        {"Games/keen4/FILE_ID.DIZ", false, 40, "Commander Keen 4: Secret of the Oracle\r\n"},
+        {"Games/DOOM/SETUP.EXE", false, 900, nullptr},
+        {"Games/Long Name/X.EXE", false, 10, nullptr},
+        {"Games/.cache/Y.EXE", false, 10, nullptr},
+        {"Games/keen4/KEEN4E.EXE", false, 100, nullptr},
+        {"Games/DOOM/DOOM.EXE", false, 10, nullptr},
+        {"Games", true, 0, nullptr},
+    };
+    struct Case {
+        const char* place;
+        const char* expected_place;
+        const char* menu;
+    };
+    const Case cases[] = {
+        {"", "C:\\GAMES",
+         "  Games  \r\nCommander Keen 4\r\nC:^CD \\GAMES\\KEEN4^KEEN4E\r\nDoom\r\nC:^CD "
+         "\\GAMES\\DOOM^DOOM\r\n"},
+        {" d:\\dos\\games\\ ", "D:\\DOS\\GAMES",
+         "  Games  \r\nCommander Keen 4\r\nD:^CD \\DOS\\GAMES\\KEEN4^KEEN4E\r\nDoom\r\nD:^CD "
+         "\\DOS\\GAMES\\DOOM^DOOM\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.place);
+        ASSERT_EQ(drop(entries, message), 0) << message;
+        studio::ScanSet set;
+        EXPECT_EQ(studio::scan_dropped(c.place, set, message), 1) << message;
+        EXPECT_EQ(set.status, 1);
+        EXPECT_EQ(set.place, c.expected_place);
+        ASSERT_EQ(set.files.size(), 1u);
+        EXPECT_EQ(file_of(set, "MENU.DAT"), c.menu);
+        ASSERT_EQ(set.lines.size(), 3u);
+        EXPECT_EQ(set.lines[0],
+                  std::string(c.expected_place) +
+                      "\\Long Name: warning: not an 8.3 name: DOS cannot see it; left out");
+        EXPECT_EQ(set.lines[1], "MENU.DAT: 2 items: 2 programs, 0 switch items");
+        EXPECT_EQ(set.lines[2], "3 folders, 2 programs, 1 menu written, 1 warning");
+    }
+}
+
+TEST_F(StudioHost, RefusedDropsSayWhy) {
+    struct Case {
+        std::vector<DropEntry> entries;
+        const char* place;
+        int32_t code; // of the add that fails, else of the scan
+        const char* says;
+    };
+    const Case cases[] = {
+        {{}, "", studio::bad_argument, "nothing was dropped"},
+        {{{"A/X.EXE", false, 1, nullptr}, {"B/Y.EXE", false, 1, nullptr}},
+         "",
+         studio::bad_argument,
+         "drop one folder at a time"},
+        {{{"A/../X.EXE", false, 1, nullptr}}, "", studio::bad_argument, "not a path inside"},
+        {{{"A//X.EXE", false, 1, nullptr}}, "", studio::bad_argument, "not a path inside"},
+        {{{"A/X\\Y.EXE", false, 1, nullptr}}, "", studio::bad_argument, "not a path inside"},
+        {{{"My Games/X.EXE", false, 1, nullptr}}, "", studio::bad_name, "say where the folder is"},
+        {{{"A/X.EXE", false, 1, nullptr}}, "GAMES", studio::bad_name, "not a DOS folder"},
+        {{{"A/X.EXE", false, 1, nullptr}}, "C:GAMES", studio::bad_name, "not a DOS folder"},
+        {{{"A/X.EXE", false, 1, nullptr}}, "1:\\GAMES", studio::bad_name, "not a DOS folder"},
+        {{{"A/X.EXE", false, 1, nullptr}}, "C:\\MY GAMES", studio::bad_name, "not a DOS folder"},
+        {{{"A/X.EXE", false, 1, nullptr}}, "C:\\A\\\\B", studio::bad_name, "not a DOS folder"},
+        {{{"A/B/INSTALL.EXE", false, 1, nullptr}, {"A/README.TXT", false, 1, nullptr}},
+         "",
+         2,
+         "no programs found"},
+    };
+    for (const Case& c : cases) {
+        message.clear();
+        studio::ScanSet set;
+        int32_t r = drop(c.entries, message);
+        if (r == 0) r = studio::scan_dropped(c.place, set, message);
+        SCOPED_TRACE(c.says);
+        EXPECT_EQ(r, c.code);
+        std::string said = message;
+        for (const std::string& line : set.lines)
+            said += line + "\n";
+        EXPECT_NE(said.find(c.says), std::string::npos) << said;
+        EXPECT_TRUE(set.files.empty());
+    }
+}
