@@ -2,6 +2,8 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <iconv.h>
+#include <langinfo.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,6 +22,24 @@
 namespace kvx {
 
 namespace {
+
+// One byte of a host name in the user's locale as UTF-8: single-byte
+// character sets through iconv, anything else as U+FFFD.
+std::string locale_byte(unsigned char c) {
+    const char* codeset = nl_langinfo(CODESET);
+    iconv_t cd = iconv_open("UTF-8", codeset);
+    std::string out = "\xEF\xBF\xBD";
+    if (cd == reinterpret_cast<iconv_t>(-1)) return out;
+    char in_byte = static_cast<char>(c);
+    char converted[8];
+    char* in = &in_byte;
+    char* to = converted;
+    size_t in_left = 1, out_left = sizeof converted;
+    if (iconv(cd, &in, &in_left, &to, &out_left) != static_cast<size_t>(-1) && in_left == 0)
+        out.assign(converted, static_cast<size_t>(to - converted));
+    iconv_close(cd);
+    return out;
+}
 
 // The file of dir that DOS opens for name (an 8.3 name): host names that
 // are not 8.3 are invisible to DOS, and case does not count. Empty when
@@ -114,7 +134,7 @@ class LinuxHost : public CheckHost {
 
     void report(const Finding& f) override {
         if (options_.json) {
-            findings_.push_back(finding_json(f));
+            findings_.push_back(finding_json(f, locale_byte));
             return;
         }
         FindingText t;
@@ -124,7 +144,7 @@ class LinuxHost : public CheckHost {
 
     void summary(const MenuSummary& s) override {
         if (options_.json) {
-            menus_.push_back(summary_json(s));
+            menus_.push_back(summary_json(s, locale_byte));
             return;
         }
         FindingText t;

@@ -1,34 +1,13 @@
 #include "menucheck/report_text.hpp"
 
-#include <iconv.h>
-#include <langinfo.h>
-
-#include <cstdio>
 #include <cstring>
 
 #include "text/cp437.hpp"
+#include "text/numbers.hpp"
 
 namespace kvx {
 
 namespace {
-
-// One byte of a host name in the user's locale as UTF-8: single-byte
-// character sets through iconv, anything else as U+FFFD.
-std::string locale_byte(unsigned char c) {
-    const char* codeset = nl_langinfo(CODESET);
-    iconv_t cd = iconv_open("UTF-8", codeset);
-    std::string out = "\xEF\xBF\xBD";
-    if (cd == reinterpret_cast<iconv_t>(-1)) return out;
-    char in_byte = static_cast<char>(c);
-    char converted[8];
-    char* in = &in_byte;
-    char* to = converted;
-    size_t in_left = 1, out_left = sizeof converted;
-    if (iconv(cd, &in, &in_left, &to, &out_left) != static_cast<size_t>(-1) && in_left == 0)
-        out.assign(converted, static_cast<size_t>(to - converted));
-    iconv_close(cd);
-    return out;
-}
 
 const char* severity_name(Severity s) {
     return s == Severity::error ? "error" : s == Severity::warning ? "warning" : "note";
@@ -49,8 +28,8 @@ std::string json_string(const std::string& s) {
         } else if (c == '\t') {
             j += "\\t";
         } else if (c < 0x20 || c == 0x7F) {
-            char escape[8];
-            std::snprintf(escape, sizeof escape, "\\u%04x", c);
+            char escape[] = "\\u0000";
+            hex_digits(c, 2, escape + 4);
             j += escape;
         } else {
             j += static_cast<char>(c);
@@ -68,7 +47,11 @@ std::string to_utf8(const char* text) {
     return s;
 }
 
-std::string host_name_utf8(const char* name) {
+std::string replacement_character(unsigned char) {
+    return "\xEF\xBF\xBD";
+}
+
+std::string host_name_utf8(const char* name, ByteDecoder decode) {
     std::string s;
     const unsigned char* p = reinterpret_cast<const unsigned char*>(name);
     const unsigned n = static_cast<unsigned>(std::strlen(name));
@@ -80,20 +63,20 @@ std::string host_name_utf8(const char* name) {
             s.append(name + i, length);
             i += length;
         } else {
-            s += locale_byte(p[i++]);
+            s += decode(p[i++]);
         }
     }
     return s;
 }
 
-std::string finding_json(const Finding& f) {
-    return "{\"file\":" + json_string(host_name_utf8(f.file)) +
+std::string finding_json(const Finding& f, ByteDecoder decode) {
+    return "{\"file\":" + json_string(host_name_utf8(f.file, decode)) +
            ",\"line\":" + std::to_string(f.line) + ",\"severity\":\"" + severity_name(f.severity) +
            "\",\"message\":" + json_string(to_utf8(f.text)) + "}";
 }
 
-std::string summary_json(const MenuSummary& s) {
-    return "{\"file\":" + json_string(host_name_utf8(s.file)) +
+std::string summary_json(const MenuSummary& s, ByteDecoder decode) {
+    return "{\"file\":" + json_string(host_name_utf8(s.file, decode)) +
            ",\"stop_error\":" + std::to_string(s.stop_error) +
            ",\"items\":" + std::to_string(s.items) + ",\"columns\":" + std::to_string(s.columns) +
            ",\"rows\":" + std::to_string(s.rows) +

@@ -11,15 +11,20 @@ namespace kvx {
 // Code page 437 text of the checker as UTF-8.
 std::string to_utf8(const char* text);
 
+// How a byte of a file name that is not UTF-8 reads, as UTF-8: the host
+// asks its locale; without one it is U+FFFD.
+using ByteDecoder = std::string (*)(unsigned char);
+std::string replacement_character(unsigned char);
+
 // A host file name as UTF-8: what is UTF-8 already stays, any other byte
-// is read in the character set of the user's locale.
-std::string host_name_utf8(const char* name);
+// goes through decode.
+std::string host_name_utf8(const char* name, ByteDecoder decode);
 // A JSON string of UTF-8 text.
 std::string json_string(const std::string& s);
 
 // One finding, one menu's summary, as JSON objects.
-std::string finding_json(const Finding& f);
-std::string summary_json(const MenuSummary& s);
+std::string finding_json(const Finding& f, ByteDecoder decode = replacement_character);
+std::string summary_json(const MenuSummary& s, ByteDecoder decode = replacement_character);
 // The whole report: {"findings":[...],"menus":[...],"status":N}.
 std::string report_json(const std::vector<std::string>& findings,
                         const std::vector<std::string>& menus, int status);
