@@ -139,10 +139,7 @@ bool DosStore::begin(const char* name) {
         (void)platform::write_file(platform::standard_output, name, static_cast<uint16_t>(n), done);
         return write(reinterpret_cast<const uint8_t*>("\r\n"), 2);
     }
-    unsigned n = 0;
-    for (; name[n] && n < 12; ++n)
-        names_[count_][n] = name[n];
-    names_[count_][n] = 0;
+    names_[count_] = name;
     Path p;
     path_of(name, true, p);
     if (platform::create_file(p.c_str(), handle_)) return false;
