@@ -431,6 +431,7 @@ class Scanner : public FolderVisitor {
                 return false;
             }
             if (!spill) fill(group);
+            buffer.sort();
             if (buffer.count) boundary = buffer.items[buffer.count - 1];
             FixedString<5> range;
             range_label(range);
@@ -563,6 +564,7 @@ class Scanner : public FolderVisitor {
             buffer.offer(item);
         }
         if (!top_parts_ && top_count_) fill(-1);
+        buffer.sort();
         ItemName previous;
         unsigned repeats = 0;
         number_repeated_names(buffer.items, buffer.count, previous, repeats);
