@@ -68,6 +68,14 @@ const char* base_of(const char* path) {
     return base;
 }
 
+// The same, from the end of a path whose length is known: names are short.
+const char* base_of(const ScanPath& path) {
+    const char* p = path.data + path.len;
+    while (p > path.data && p[-1] != '\\' && p[-1] != ':')
+        --p;
+    return p;
+}
+
 bool same_path(const char* a, const char* b) {
     return equal_ignoring_case(a, b);
 }
@@ -117,7 +125,8 @@ class Scanner : public FolderVisitor {
         Frame& f = frames[level_];
         if (e.folder) {
             if (f.depth_left == 0) return;
-            ScanPath child;
+            // Made in place in the frame below, which is free while this one lists.
+            ScanPath& child = frames[level_ + 1].path;
             child.assign(f.path);
             if (child[child.len - 1] != '\\') child.push('\\');
             child.append(e.name);
@@ -125,8 +134,8 @@ class Scanner : public FolderVisitor {
                 warn(child.c_str(), "the path is longer than DOS can change to; left out");
                 return;
             }
-            walk(child.c_str(), f.depth_left - 1, false);
-        } else if (equal_ignoring_case(e.name, "FILE_ID.DIZ")) {
+            descend(f.depth_left - 1, false);
+        } else if (ascii_upper(e.name[0]) == 'F' && equal_ignoring_case(e.name, "FILE_ID.DIZ")) {
             f.diz = true;
         } else {
             f.pick.offer(e.name, e.size);
@@ -155,14 +164,21 @@ class Scanner : public FolderVisitor {
     // ---- The walk ----
 
     void walk(const char* path, unsigned depth_left, bool root) {
+        frames[level_ + 1].path.assign(path);
+        descend(depth_left, root);
+    }
+
+    // Lists the folder whose path is in the frame below the current one.
+    void descend(unsigned depth_left, bool root) {
         Frame& f = frames[++level_];
-        f.path.assign(path);
+        const char* path = f.path.c_str();
         f.depth_left = depth_left;
         f.pick.clear();
         f.diz = false;
         f.root = root;
         f.child_items = 0;
-        f.section = counting_ ? -1 : find_section(path);
+        // Only a folder whose own folders are listed is ever a parent.
+        f.section = counting_ || !depth_left ? -1 : find_section(path);
         if (counting_ && (++result_.folders & 63) == 0) report_.progress(result_.folders);
         const uint16_t code = source_.list(path, *this);
         if (code) unreadable(path, code, root);
@@ -184,28 +200,31 @@ class Scanner : public FolderVisitor {
 
     void end_folder(Frame& f) {
         Frame* parent = level_ > 0 ? &frames[level_ - 1] : nullptr;
-        // A fill wants the items of one group only.
-        if (!counting_ && (parent ? parent->section : -1) != target_) return;
-        const char* chosen = f.pick.choose(base_of(f.path.c_str()), nullptr, 0, o_.all);
-        if (counting_) {
-            if (chosen) {
-                ++result_.programs;
-                if (parent)
-                    ++parent->child_items;
-                else
-                    ++top_count_;
-            }
-            if (f.child_items) {
-                if (chosen || f.root)
-                    top_count_ += f.child_items;
-                else
-                    add_section(f);
-            }
+        if (!counting_) {
+            // A fill wants the items of one group only.
+            if ((parent ? parent->section : -1) != target_ || !f.pick.programs()) return;
+            fill_item(f);
             return;
         }
-        if (!chosen) return;
+        const char* chosen = f.pick.choose(base_of(f.path), nullptr, 0, o_.all);
+        if (chosen) {
+            ++result_.programs;
+            if (parent)
+                ++parent->child_items;
+            else
+                ++top_count_;
+        }
+        if (f.child_items) {
+            if (chosen || f.root)
+                top_count_ += f.child_items;
+            else
+                add_section(f);
+        }
+    }
+
+    void fill_item(const Frame& f) {
         ScanItem item;
-        make_item(f, item);
+        if (!make_item(f, item)) return;
         if (!spilling_)
             buffer.offer(item);
         else if (!spill_failed_ && !(spill_failed_ = !store_.scratch_write(
@@ -237,12 +256,15 @@ class Scanner : public FolderVisitor {
         }
     }
 
-    void make_item(const Frame& f, ScanItem& item) {
+    // False when the folder gets no item.
+    bool make_item(const Frame& f, ScanItem& item) {
         const uint16_t n = f.diz ? read_diz(f.path.c_str()) : 0;
-        const char* chosen = f.pick.choose(base_of(f.path.c_str()), diz, n, o_.all);
+        const char* chosen = f.pick.choose(base_of(f.path), diz, n, o_.all);
+        if (!chosen) return false;
         folder_name(f.path.c_str(), n, item.name);
         item_command(f.path.c_str(), chosen, f.pick.ambiguous(chosen), item.command);
         item.link = false;
+        return true;
     }
 
     void add_section(const Frame& f) {
