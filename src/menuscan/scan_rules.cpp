@@ -16,17 +16,16 @@ const char* extension_of(const char* name) {
 }
 
 unsigned base_length(const char* name) {
-    const char* dot = extension_of(name);
-    unsigned n = 0;
-    while (name[n] && name + n != dot)
-        ++n;
-    return n;
+    unsigned n = 0, dot = 0;
+    for (; name[n]; ++n)
+        if (name[n] == '.') dot = n + 1;
+    return dot ? dot - 1 : n;
 }
 
 bool same_ignoring_case(const char* a, unsigned n, const char* b, unsigned m) {
     if (n != m) return false;
     for (unsigned i = 0; i < n; ++i)
-        if (ascii_upper(a[i]) != ascii_upper(b[i])) return false;
+        if (a[i] != b[i] && ascii_upper(a[i]) != ascii_upper(b[i])) return false;
     return true;
 }
 
@@ -124,8 +123,8 @@ constexpr uint32_t first_letters(const char* const* list, uint32_t mask = 0) {
 constexpr uint32_t listed_first_letters =
     first_letters(setup_prefixes) | first_letters(viewer_prefixes) | first_letters(viewers);
 
-ProgramRole program_role(const char* name) {
-    if (kind_rank(name) == 3) return ProgramRole::none;
+// The role of a program, whose kind is known.
+static ProgramRole listed_role(const char* name) {
     const char first = ascii_upper(name[0]);
     if (first < 'A' || first > 'Z' || !(listed_first_letters >> (first - 'A') & 1))
         return ProgramRole::normal;
@@ -136,9 +135,14 @@ ProgramRole program_role(const char* name) {
     return ProgramRole::normal;
 }
 
+ProgramRole program_role(const char* name) {
+    return kind_rank(name) == 3 ? ProgramRole::none : listed_role(name);
+}
+
 void ProgramPick::offer(const char* name, uint32_t size) {
-    const ProgramRole role = program_role(name);
-    if (role == ProgramRole::none) return;
+    const int rank = kind_rank(name);
+    if (rank == 3) return;
+    const ProgramRole role = listed_role(name);
     ++programs_;
     // Past the capacity a folder is a heap of tools, not one program:
     // the first ones listed are enough to choose from.
@@ -150,7 +154,7 @@ void ProgramPick::offer(const char* name, uint32_t size) {
     p.name[i] = 0;
     p.size = size;
     p.role = role;
-    p.rank = static_cast<uint8_t>(kind_rank(name));
+    p.rank = static_cast<uint8_t>(rank);
 }
 
 bool ProgramPick::better(const Program& a, const Program& b) const {
