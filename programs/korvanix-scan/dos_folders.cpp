@@ -67,10 +67,10 @@ uint16_t DosFolders::list(const char* folder, kvx::FolderVisitor& visitor) {
             const uint32_t size = uint32_t(dta[dta_size]) | uint32_t(dta[dta_size + 1]) << 8 |
                                   uint32_t(dta[dta_size + 2]) << 16 |
                                   uint32_t(dta[dta_size + 3]) << 24;
-            visitor.entry(
-                kvx::FolderEntry{name, (dta[dta_attribute] & platform::attr_directory) != 0, size});
+            const bool folder = (dta[dta_attribute] & platform::attr_directory) != 0;
+            visitor.entry(kvx::FolderEntry{name, folder, size});
+            if (folder) set_dta(dta); // a subfolder listed meanwhile had its own
         }
-        set_dta(dta); // a subfolder listed meanwhile had its own
         Regs next{ax_of(platform::fn_find_next), 0, 0, 0, 0, 0};
         code = int21(next);
     }

@@ -76,6 +76,26 @@ const char* base_of(const ScanPath& path) {
     return p;
 }
 
+// folder\name in one pass, as the walk makes one for every folder it
+// lists: what fits of it, and false when it does not all fit.
+bool join(ScanPath& out, const char* folder, unsigned length, const char* name) {
+    if (length >= ScanPath::capacity) {
+        out.assign(folder, length);
+        out.overflowed = true;
+        return false;
+    }
+    unsigned n = 0;
+    for (; n < length; ++n)
+        out.data[n] = folder[n];
+    if (n && out.data[n - 1] != '\\') out.data[n++] = '\\';
+    for (; *name && n < ScanPath::capacity; ++name)
+        out.data[n++] = *name;
+    out.data[n] = 0;
+    out.len = static_cast<uint16_t>(n);
+    out.overflowed = *name != 0;
+    return !out.overflowed;
+}
+
 bool same_path(const char* a, const char* b) {
     return equal_ignoring_case(a, b);
 }
@@ -127,10 +147,7 @@ class Scanner : public FolderVisitor {
             if (f.depth_left == 0) return;
             // Made in place in the frame below, which is free while this one lists.
             ScanPath& child = frames[level_ + 1].path;
-            child.assign(f.path);
-            if (child[child.len - 1] != '\\') child.push('\\');
-            child.append(e.name);
-            if (child.len > path_limit || child.overflowed) {
+            if (!join(child, f.path.data, f.path.len, e.name) || child.len > path_limit) {
                 warn(child.c_str(), "the path is longer than DOS can change to; left out");
                 return;
             }
@@ -234,12 +251,13 @@ class Scanner : public FolderVisitor {
 
     // The first bytes of the FILE_ID.DIZ of folder path, or 0.
     uint16_t read_diz(const char* path) {
+        unsigned n = 0;
+        while (path[n])
+            ++n;
         ScanPath p;
-        p.assign(path);
-        if (p[p.len - 1] != '\\') p.push('\\');
-        p.append("FILE_ID.DIZ");
         uint16_t got = 0;
-        if (p.overflowed || source_.read_head(p.c_str(), diz, diz_bytes, got)) return 0;
+        if (!join(p, path, n, "FILE_ID.DIZ") || source_.read_head(p.c_str(), diz, diz_bytes, got))
+            return 0;
         return got;
     }
 
