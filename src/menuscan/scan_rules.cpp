@@ -56,10 +56,15 @@ bool any_exact(const char* base, unsigned n, const char* const* list) {
 int kind_rank(const char* name) {
     const char* e = extension_of(name);
     if (!e) return 3;
-    if (same_ignoring_case(e, 4, ".EXE", 4)) return 0;
-    if (same_ignoring_case(e, 4, ".COM", 4)) return 1;
-    if (same_ignoring_case(e, 4, ".BAT", 4)) return 2;
-    return 3;
+    // The three letters after the dot as one number, to compare at once.
+    uint32_t key = 0;
+    for (unsigned i = 1; i < 4 && e[i]; ++i)
+        key |= uint32_t(uint8_t(ascii_upper(e[i]))) << (8 * i);
+    constexpr auto of = [](const char* x) {
+        return uint32_t(uint8_t(x[0])) << 8 | uint32_t(uint8_t(x[1])) << 16 |
+               uint32_t(uint8_t(x[2])) << 24;
+    };
+    return key == of("EXE") ? 0 : key == of("COM") ? 1 : key == of("BAT") ? 2 : 3;
 }
 
 // The order in which DOS tries a name typed without its extension.
@@ -69,6 +74,10 @@ int dos_precedence(int rank) {
 
 int compare_names(const char* a, const char* b) {
     for (;; ++a, ++b) {
+        if (*a == *b) { // names are mostly in upper case already
+            if (!*a) return 0;
+            continue;
+        }
         const char x = ascii_upper(*a), y = ascii_upper(*b);
         if (x != y || !x) return static_cast<unsigned char>(x) - static_cast<unsigned char>(y);
     }
