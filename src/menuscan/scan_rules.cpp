@@ -214,9 +214,10 @@ bool ProgramPick::ambiguous(const char* chosen) const {
 bool name_from_diz(const uint8_t* diz, unsigned length, ItemName& name) {
     // The line as the program will draw it, blanks collapsed; one more
     // than a name holds, so that a cut can see whether a word goes on.
-    FixedString<name_width * 3> line;
+    char line[name_width + 2]; // the loop stops one past a name
+    unsigned len = 0;
     bool blank = true; // no blank at the start
-    for (unsigned i = 0; i < length && line.len <= name_width; ++i) {
+    for (unsigned i = 0; i < length && len <= name_width; ++i) {
         uint8_t c = diz[i];
         if (c == '\r' || c == '\n' || c == 26) break;
         if (c >= 0xC2) {
@@ -236,12 +237,12 @@ bool name_from_diz(const uint8_t* diz, unsigned length, ItemName& name) {
         } else {
             blank = false;
         }
-        line.push(static_cast<char>(c));
+        line[len++] = static_cast<char>(c);
     }
-    while (line.len && line[line.len - 1] == ' ')
-        line.truncate(line.len - 1);
-    unsigned cut = line.len;
-    if (line.len > name_width) {
+    while (len && line[len - 1] == ' ')
+        --len;
+    unsigned cut = len;
+    if (len > name_width) {
         cut = name_width;
         if (line[name_width] != ' ') {
             // Back to the end of the last whole word, unless that loses
@@ -256,7 +257,7 @@ bool name_from_diz(const uint8_t* diz, unsigned length, ItemName& name) {
                            line[cut - 1] == ':' || line[cut - 1] == '(' || line[cut - 1] == '/'))
             --cut;
     }
-    name.assign(line.data, cut);
+    name.assign(line, cut);
     // Bytes the conversion put side by side may read as UTF-8 again; the
     // checker would take them for it, so the first of them goes.
     for (unsigned i = 0; i < name.len; ++i) {
