@@ -53,14 +53,18 @@ uint16_t DosFolders::list(const char* folder, kvx::FolderVisitor& visitor) {
     if (level_ + 1 >= static_cast<int>(sizeof dtas / sizeof dtas[0]))
         return platform::dos_path_not_found;
     uint8_t* dta = dtas[++level_];
-    kvx::FixedString<90> pattern;
-    pattern.assign(folder);
-    if (pattern.len && pattern[pattern.len - 1] != '\\') pattern.push('\\');
-    pattern.append("*.*");
+    // folder\*.*, made by hand: one for every folder listed.
+    char pattern[91];
+    unsigned n = 0;
+    for (; folder[n] && n < sizeof pattern - 5; ++n)
+        pattern[n] = folder[n];
+    const bool fits = folder[n] == 0;
+    if (n && pattern[n - 1] != '\\') pattern[n++] = '\\';
+    for (const char* p = "*.*"; (pattern[n++] = *p) != 0; ++p) {
+    }
     set_dta(dta);
-    Regs r{ax_of(platform::fn_find_first), 0, platform::attr_directory,
-           near(pattern.c_str()),          0, 0};
-    uint16_t code = pattern.overflowed ? uint16_t(platform::dos_path_not_found) : int21(r);
+    Regs r{ax_of(platform::fn_find_first), 0, platform::attr_directory, near(pattern), 0, 0};
+    uint16_t code = fits ? int21(r) : uint16_t(platform::dos_path_not_found);
     while (!code) {
         const char* name = reinterpret_cast<const char*>(dta + dta_name);
         if (name[0] != '.') {
