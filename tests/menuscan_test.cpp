@@ -5,6 +5,7 @@
 // reader on the simulated PC.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -418,3 +419,51 @@ TEST(ScanWalk, UnreadableFoldersAreReported) {
 }
 
 } // namespace
+
+// The buffer keeps the smallest items offered after its boundary, in
+// order, whatever order they come in; equal items in the order they came.
+// Names differ in case and repeat, so that folding and ties both count.
+TEST(ScanMenuBuffer, KeepsTheSmallestInOrderWhateverTheyComeIn) {
+    struct Case {
+        unsigned offered, limit;
+        int boundary; // index of the offered item used as the boundary, or -1
+    };
+    const Case cases[] = {{0, 74, -1},   {1, 1, -1},    {20, 75, -1}, {75, 75, -1}, {76, 75, -1},
+                          {240, 74, -1}, {240, 74, 17}, {240, 5, 3},  {300, 1, 100}};
+    static kvx::MenuBuffer buffer; // 9 KiB
+    uint32_t seed = 12345;
+    const auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.offered * 1000 + c.limit);
+        std::vector<kvx::ScanItem> offered(c.offered);
+        for (unsigned i = 0; i < c.offered; ++i) {
+            const char* stems[] = {"game ", "Game ", "GAME ", "Zork ", "alpha"};
+            offered[i].name.assign(stems[next() % 5]);
+            kvx::append_number(offered[i].name, next() % 40);
+            offered[i].command.assign("C:^CD \\G^P");
+            kvx::append_number(offered[i].command, next() % 3);
+        }
+        const kvx::ScanItem* after =
+            c.boundary >= 0 ? &offered[static_cast<unsigned>(c.boundary)] : nullptr;
+        std::vector<kvx::ScanItem> expected;
+        for (const kvx::ScanItem& item : offered)
+            if (!after || kvx::compare_items(item, *after) > 0) expected.push_back(item);
+        std::stable_sort(expected.begin(), expected.end(),
+                         [](const kvx::ScanItem& a, const kvx::ScanItem& b) {
+                             return kvx::compare_items(a, b) < 0;
+                         });
+        const bool dropped = expected.size() > c.limit;
+        if (dropped) expected.resize(c.limit);
+
+        buffer.reset(c.limit, after);
+        for (const kvx::ScanItem& item : offered)
+            buffer.offer(item);
+        buffer.sort();
+        ASSERT_EQ(buffer.count, expected.size());
+        EXPECT_EQ(buffer.dropped, dropped);
+        for (unsigned i = 0; i < buffer.count; ++i) {
+            EXPECT_STREQ(buffer.items[i].name.c_str(), expected[i].name.c_str()) << i;
+            EXPECT_STREQ(buffer.items[i].command.c_str(), expected[i].command.c_str()) << i;
+        }
+    }
+}

@@ -53,24 +53,28 @@ uint16_t DosFolders::list(const char* folder, kvx::FolderVisitor& visitor) {
     if (level_ + 1 >= static_cast<int>(sizeof dtas / sizeof dtas[0]))
         return platform::dos_path_not_found;
     uint8_t* dta = dtas[++level_];
-    kvx::FixedString<90> pattern;
-    pattern.assign(folder);
-    if (pattern.len && pattern[pattern.len - 1] != '\\') pattern.push('\\');
-    pattern.append("*.*");
+    // folder\*.*, made by hand: one for every folder listed.
+    char pattern[91];
+    unsigned n = 0;
+    for (; folder[n] && n < sizeof pattern - 5; ++n)
+        pattern[n] = folder[n];
+    const bool fits = folder[n] == 0;
+    if (n && pattern[n - 1] != '\\') pattern[n++] = '\\';
+    for (const char* p = "*.*"; (pattern[n++] = *p) != 0; ++p) {
+    }
     set_dta(dta);
-    Regs r{ax_of(platform::fn_find_first), 0, platform::attr_directory,
-           near(pattern.c_str()),          0, 0};
-    uint16_t code = pattern.overflowed ? uint16_t(platform::dos_path_not_found) : int21(r);
+    Regs r{ax_of(platform::fn_find_first), 0, platform::attr_directory, near(pattern), 0, 0};
+    uint16_t code = fits ? int21(r) : uint16_t(platform::dos_path_not_found);
     while (!code) {
         const char* name = reinterpret_cast<const char*>(dta + dta_name);
         if (name[0] != '.') {
             const uint32_t size = uint32_t(dta[dta_size]) | uint32_t(dta[dta_size + 1]) << 8 |
                                   uint32_t(dta[dta_size + 2]) << 16 |
                                   uint32_t(dta[dta_size + 3]) << 24;
-            visitor.entry(
-                kvx::FolderEntry{name, (dta[dta_attribute] & platform::attr_directory) != 0, size});
+            const bool folder = (dta[dta_attribute] & platform::attr_directory) != 0;
+            visitor.entry(kvx::FolderEntry{name, folder, size});
+            if (folder) set_dta(dta); // a subfolder listed meanwhile had its own
         }
-        set_dta(dta); // a subfolder listed meanwhile had its own
         Regs next{ax_of(platform::fn_find_next), 0, 0, 0, 0, 0};
         code = int21(next);
     }
@@ -139,10 +143,7 @@ bool DosStore::begin(const char* name) {
         (void)platform::write_file(platform::standard_output, name, static_cast<uint16_t>(n), done);
         return write(reinterpret_cast<const uint8_t*>("\r\n"), 2);
     }
-    unsigned n = 0;
-    for (; name[n] && n < 12; ++n)
-        names_[count_][n] = name[n];
-    names_[count_][n] = 0;
+    names_[count_] = name;
     Path p;
     path_of(name, true, p);
     if (platform::create_file(p.c_str(), handle_)) return false;

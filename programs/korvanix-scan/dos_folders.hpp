@@ -43,7 +43,7 @@ class DosStore : public kvx::MenuStore {
     using Path = kvx::FixedString<100>;
     void path_of(const char* name, bool temporary, Path& out) const;
     kvx::FixedString<80> directory_;
-    char names_[kvx::max_items + 1][13];
+    const char* names_[kvx::max_items + 1]; // the scanner's, kept until commit
     unsigned count_ = 0;
     uint16_t handle_ = 0;
     bool reading_ = false;

@@ -10,6 +10,7 @@ const char accented_upper[] = "\x8E\x99\x9A\x90\xA5\x8F\x80";
 
 char upper_case(char c) {
     if (c >= 'a' && c <= 'z') return static_cast<char>(c - ('a' - 'A'));
+    if (static_cast<uint8_t>(c) < 0x80) return c; // the accented letters are all above
     for (unsigned i = 0; i < sizeof accented_lower - 1; ++i)
         if (c == accented_lower[i]) return accented_upper[i];
     return c;

@@ -9,6 +9,7 @@ namespace {
 int compare_text(const char* a, unsigned n, const char* b, unsigned m, bool fold) {
     for (unsigned i = 0;; ++i) {
         if (i == n || i == m) return static_cast<int>(n) - static_cast<int>(m);
+        if (a[i] == b[i]) continue; // most bytes compared are equal: fold only the others
         const uint8_t x = static_cast<uint8_t>(fold ? upper_case(a[i]) : a[i]);
         const uint8_t y = static_cast<uint8_t>(fold ? upper_case(b[i]) : b[i]);
         if (x != y) return x - y;
@@ -55,22 +56,52 @@ void MenuBuffer::reset(unsigned limit, const ScanItem* after) {
 
 bool MenuBuffer::offer(const ScanItem& item) {
     if (has_after_ && compare_items(item, after_) <= 0) return false;
-    unsigned at = count;
-    while (at > 0 && compare_items(item, items[at - 1]) < 0)
-        --at;
-    if (at >= limit_) {
+    // Past the greatest of a full buffer, as most items of a long walk are.
+    if (count == limit_ && count && compare_items(item, items[order_[count - 1]]) >= 0) {
         dropped = true;
         return false;
     }
+    // After the last item that is not greater: equal items keep the order
+    // they came in.
+    unsigned low = 0, high = count;
+    while (low < high) {
+        const unsigned mid = (low + high) / 2;
+        if (compare_items(item, items[order_[mid]]) < 0)
+            high = mid;
+        else
+            low = mid + 1;
+    }
+    if (low >= limit_) {
+        dropped = true;
+        return false;
+    }
+    uint8_t slot = static_cast<uint8_t>(count);
     if (count == limit_) {
         dropped = true;
-        --count;
+        slot = order_[--count]; // the greatest makes room
     }
-    for (unsigned i = count; i > at; --i)
-        items[i] = items[i - 1];
-    items[at] = item;
+    for (unsigned i = count; i > low; --i)
+        order_[i] = order_[i - 1];
+    order_[low] = slot;
+    items[slot] = item;
     ++count;
     return true;
+}
+
+void MenuBuffer::sort() {
+    // Follows each cycle of the permutation, one item aside.
+    for (unsigned i = 0; i < count; ++i) {
+        if (order_[i] == i) continue;
+        const ScanItem aside = items[i];
+        unsigned j = i;
+        for (unsigned k = order_[j]; k != i; k = order_[j]) {
+            items[j] = items[k];
+            order_[j] = static_cast<uint8_t>(j);
+            j = k;
+        }
+        items[j] = aside;
+        order_[j] = static_cast<uint8_t>(j);
+    }
 }
 
 void number_repeated_names(ScanItem* items, unsigned n, ItemName& previous, unsigned& repeats) {

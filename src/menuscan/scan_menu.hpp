@@ -18,19 +18,24 @@ struct ScanItem {
 
 // The smallest items offered, up to a limit, in order: a walk offers every
 // item and the buffer keeps one menu's worth, so that memory follows the
-// menu, not the collection.
+// menu, not the collection. The order is kept as a list of slots, found by
+// halving, so that an item offered is compared a few times and copied
+// once; sort puts the items themselves in order.
 class MenuBuffer {
   public:
     void reset(unsigned limit, const ScanItem* after);
     // False when the item was not kept (past the limit, or not after the
     // boundary given to reset).
     bool offer(const ScanItem& item);
-    // Items kept, in order.
+    // Puts the items kept in order in items; once, after the offers.
+    void sort();
+    // Items kept, in order once sorted.
     ScanItem items[max_items];
     unsigned count = 0;
     bool dropped = false; // an item past the limit was turned away
 
   private:
+    uint8_t order_[max_items] = {}; // slots of items, smallest first
     unsigned limit_ = 0;
     ScanItem after_;
     bool has_after_ = false;

@@ -16,17 +16,16 @@ const char* extension_of(const char* name) {
 }
 
 unsigned base_length(const char* name) {
-    const char* dot = extension_of(name);
-    unsigned n = 0;
-    while (name[n] && name + n != dot)
-        ++n;
-    return n;
+    unsigned n = 0, dot = 0;
+    for (; name[n]; ++n)
+        if (name[n] == '.') dot = n + 1;
+    return dot ? dot - 1 : n;
 }
 
 bool same_ignoring_case(const char* a, unsigned n, const char* b, unsigned m) {
     if (n != m) return false;
     for (unsigned i = 0; i < n; ++i)
-        if (ascii_upper(a[i]) != ascii_upper(b[i])) return false;
+        if (a[i] != b[i] && ascii_upper(a[i]) != ascii_upper(b[i])) return false;
     return true;
 }
 
@@ -57,10 +56,15 @@ bool any_exact(const char* base, unsigned n, const char* const* list) {
 int kind_rank(const char* name) {
     const char* e = extension_of(name);
     if (!e) return 3;
-    if (same_ignoring_case(e, 4, ".EXE", 4)) return 0;
-    if (same_ignoring_case(e, 4, ".COM", 4)) return 1;
-    if (same_ignoring_case(e, 4, ".BAT", 4)) return 2;
-    return 3;
+    // The three letters after the dot as one number, to compare at once.
+    uint32_t key = 0;
+    for (unsigned i = 1; i < 4 && e[i]; ++i)
+        key |= uint32_t(uint8_t(ascii_upper(e[i]))) << (8 * i);
+    constexpr auto of = [](const char* x) {
+        return uint32_t(uint8_t(x[0])) << 8 | uint32_t(uint8_t(x[1])) << 16 |
+               uint32_t(uint8_t(x[2])) << 24;
+    };
+    return key == of("EXE") ? 0 : key == of("COM") ? 1 : key == of("BAT") ? 2 : 3;
 }
 
 // The order in which DOS tries a name typed without its extension.
@@ -70,6 +74,10 @@ int dos_precedence(int rank) {
 
 int compare_names(const char* a, const char* b) {
     for (;; ++a, ++b) {
+        if (*a == *b) { // names are mostly in upper case already
+            if (!*a) return 0;
+            continue;
+        }
         const char x = ascii_upper(*a), y = ascii_upper(*b);
         if (x != y || !x) return static_cast<unsigned char>(x) - static_cast<unsigned char>(y);
     }
@@ -124,8 +132,8 @@ constexpr uint32_t first_letters(const char* const* list, uint32_t mask = 0) {
 constexpr uint32_t listed_first_letters =
     first_letters(setup_prefixes) | first_letters(viewer_prefixes) | first_letters(viewers);
 
-ProgramRole program_role(const char* name) {
-    if (kind_rank(name) == 3) return ProgramRole::none;
+// The role of a program, whose kind is known.
+static ProgramRole listed_role(const char* name) {
     const char first = ascii_upper(name[0]);
     if (first < 'A' || first > 'Z' || !(listed_first_letters >> (first - 'A') & 1))
         return ProgramRole::normal;
@@ -136,9 +144,14 @@ ProgramRole program_role(const char* name) {
     return ProgramRole::normal;
 }
 
+ProgramRole program_role(const char* name) {
+    return kind_rank(name) == 3 ? ProgramRole::none : listed_role(name);
+}
+
 void ProgramPick::offer(const char* name, uint32_t size) {
-    const ProgramRole role = program_role(name);
-    if (role == ProgramRole::none) return;
+    const int rank = kind_rank(name);
+    if (rank == 3) return;
+    const ProgramRole role = listed_role(name);
     ++programs_;
     // Past the capacity a folder is a heap of tools, not one program:
     // the first ones listed are enough to choose from.
@@ -150,7 +163,7 @@ void ProgramPick::offer(const char* name, uint32_t size) {
     p.name[i] = 0;
     p.size = size;
     p.role = role;
-    p.rank = static_cast<uint8_t>(kind_rank(name));
+    p.rank = static_cast<uint8_t>(rank);
 }
 
 bool ProgramPick::better(const Program& a, const Program& b) const {
@@ -201,9 +214,10 @@ bool ProgramPick::ambiguous(const char* chosen) const {
 bool name_from_diz(const uint8_t* diz, unsigned length, ItemName& name) {
     // The line as the program will draw it, blanks collapsed; one more
     // than a name holds, so that a cut can see whether a word goes on.
-    FixedString<name_width * 3> line;
+    char line[name_width + 2]; // the loop stops one past a name
+    unsigned len = 0;
     bool blank = true; // no blank at the start
-    for (unsigned i = 0; i < length && line.len <= name_width; ++i) {
+    for (unsigned i = 0; i < length && len <= name_width; ++i) {
         uint8_t c = diz[i];
         if (c == '\r' || c == '\n' || c == 26) break;
         if (c >= 0xC2) {
@@ -223,12 +237,12 @@ bool name_from_diz(const uint8_t* diz, unsigned length, ItemName& name) {
         } else {
             blank = false;
         }
-        line.push(static_cast<char>(c));
+        line[len++] = static_cast<char>(c);
     }
-    while (line.len && line[line.len - 1] == ' ')
-        line.truncate(line.len - 1);
-    unsigned cut = line.len;
-    if (line.len > name_width) {
+    while (len && line[len - 1] == ' ')
+        --len;
+    unsigned cut = len;
+    if (len > name_width) {
         cut = name_width;
         if (line[name_width] != ' ') {
             // Back to the end of the last whole word, unless that loses
@@ -243,7 +257,7 @@ bool name_from_diz(const uint8_t* diz, unsigned length, ItemName& name) {
                            line[cut - 1] == ':' || line[cut - 1] == '(' || line[cut - 1] == '/'))
             --cut;
     }
-    name.assign(line.data, cut);
+    name.assign(line, cut);
     // Bytes the conversion put side by side may read as UTF-8 again; the
     // checker would take them for it, so the first of them goes.
     for (unsigned i = 0; i < name.len; ++i) {

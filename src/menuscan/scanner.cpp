@@ -68,6 +68,34 @@ const char* base_of(const char* path) {
     return base;
 }
 
+// The same, from the end of a path whose length is known: names are short.
+const char* base_of(const ScanPath& path) {
+    const char* p = path.data + path.len;
+    while (p > path.data && p[-1] != '\\' && p[-1] != ':')
+        --p;
+    return p;
+}
+
+// folder\name in one pass, as the walk makes one for every folder it
+// lists: what fits of it, and false when it does not all fit.
+bool join(ScanPath& out, const char* folder, unsigned length, const char* name) {
+    if (length >= ScanPath::capacity) {
+        out.assign(folder, length);
+        out.overflowed = true;
+        return false;
+    }
+    unsigned n = 0;
+    for (; n < length; ++n)
+        out.data[n] = folder[n];
+    if (n && out.data[n - 1] != '\\') out.data[n++] = '\\';
+    for (; *name && n < ScanPath::capacity; ++name)
+        out.data[n++] = *name;
+    out.data[n] = 0;
+    out.len = static_cast<uint16_t>(n);
+    out.overflowed = *name != 0;
+    return !out.overflowed;
+}
+
 bool same_path(const char* a, const char* b) {
     return equal_ignoring_case(a, b);
 }
@@ -117,16 +145,14 @@ class Scanner : public FolderVisitor {
         Frame& f = frames[level_];
         if (e.folder) {
             if (f.depth_left == 0) return;
-            ScanPath child;
-            child.assign(f.path);
-            if (child[child.len - 1] != '\\') child.push('\\');
-            child.append(e.name);
-            if (child.len > path_limit || child.overflowed) {
+            // Made in place in the frame below, which is free while this one lists.
+            ScanPath& child = frames[level_ + 1].path;
+            if (!join(child, f.path.data, f.path.len, e.name) || child.len > path_limit) {
                 warn(child.c_str(), "the path is longer than DOS can change to; left out");
                 return;
             }
-            walk(child.c_str(), f.depth_left - 1, false);
-        } else if (equal_ignoring_case(e.name, "FILE_ID.DIZ")) {
+            descend(f.depth_left - 1, false);
+        } else if (ascii_upper(e.name[0]) == 'F' && equal_ignoring_case(e.name, "FILE_ID.DIZ")) {
             f.diz = true;
         } else {
             f.pick.offer(e.name, e.size);
@@ -155,14 +181,21 @@ class Scanner : public FolderVisitor {
     // ---- The walk ----
 
     void walk(const char* path, unsigned depth_left, bool root) {
+        frames[level_ + 1].path.assign(path);
+        descend(depth_left, root);
+    }
+
+    // Lists the folder whose path is in the frame below the current one.
+    void descend(unsigned depth_left, bool root) {
         Frame& f = frames[++level_];
-        f.path.assign(path);
+        const char* path = f.path.c_str();
         f.depth_left = depth_left;
         f.pick.clear();
         f.diz = false;
         f.root = root;
         f.child_items = 0;
-        f.section = counting_ ? -1 : find_section(path);
+        // Only a folder whose own folders are listed is ever a parent.
+        f.section = counting_ || !depth_left ? -1 : find_section(path);
         if (counting_ && (++result_.folders & 63) == 0) report_.progress(result_.folders);
         const uint16_t code = source_.list(path, *this);
         if (code) unreadable(path, code, root);
@@ -184,28 +217,31 @@ class Scanner : public FolderVisitor {
 
     void end_folder(Frame& f) {
         Frame* parent = level_ > 0 ? &frames[level_ - 1] : nullptr;
-        // A fill wants the items of one group only.
-        if (!counting_ && (parent ? parent->section : -1) != target_) return;
-        const char* chosen = f.pick.choose(base_of(f.path.c_str()), nullptr, 0, o_.all);
-        if (counting_) {
-            if (chosen) {
-                ++result_.programs;
-                if (parent)
-                    ++parent->child_items;
-                else
-                    ++top_count_;
-            }
-            if (f.child_items) {
-                if (chosen || f.root)
-                    top_count_ += f.child_items;
-                else
-                    add_section(f);
-            }
+        if (!counting_) {
+            // A fill wants the items of one group only.
+            if ((parent ? parent->section : -1) != target_ || !f.pick.programs()) return;
+            fill_item(f);
             return;
         }
-        if (!chosen) return;
+        const char* chosen = f.pick.choose(base_of(f.path), nullptr, 0, o_.all);
+        if (chosen) {
+            ++result_.programs;
+            if (parent)
+                ++parent->child_items;
+            else
+                ++top_count_;
+        }
+        if (f.child_items) {
+            if (chosen || f.root)
+                top_count_ += f.child_items;
+            else
+                add_section(f);
+        }
+    }
+
+    void fill_item(const Frame& f) {
         ScanItem item;
-        make_item(f, item);
+        if (!make_item(f, item)) return;
         if (!spilling_)
             buffer.offer(item);
         else if (!spill_failed_ && !(spill_failed_ = !store_.scratch_write(
@@ -215,12 +251,13 @@ class Scanner : public FolderVisitor {
 
     // The first bytes of the FILE_ID.DIZ of folder path, or 0.
     uint16_t read_diz(const char* path) {
+        unsigned n = 0;
+        while (path[n])
+            ++n;
         ScanPath p;
-        p.assign(path);
-        if (p[p.len - 1] != '\\') p.push('\\');
-        p.append("FILE_ID.DIZ");
         uint16_t got = 0;
-        if (p.overflowed || source_.read_head(p.c_str(), diz, diz_bytes, got)) return 0;
+        if (!join(p, path, n, "FILE_ID.DIZ") || source_.read_head(p.c_str(), diz, diz_bytes, got))
+            return 0;
         return got;
     }
 
@@ -237,12 +274,15 @@ class Scanner : public FolderVisitor {
         }
     }
 
-    void make_item(const Frame& f, ScanItem& item) {
+    // False when the folder gets no item.
+    bool make_item(const Frame& f, ScanItem& item) {
         const uint16_t n = f.diz ? read_diz(f.path.c_str()) : 0;
-        const char* chosen = f.pick.choose(base_of(f.path.c_str()), diz, n, o_.all);
+        const char* chosen = f.pick.choose(base_of(f.path), diz, n, o_.all);
+        if (!chosen) return false;
         folder_name(f.path.c_str(), n, item.name);
         item_command(f.path.c_str(), chosen, f.pick.ambiguous(chosen), item.command);
         item.link = false;
+        return true;
     }
 
     void add_section(const Frame& f) {
@@ -431,6 +471,7 @@ class Scanner : public FolderVisitor {
                 return false;
             }
             if (!spill) fill(group);
+            buffer.sort();
             if (buffer.count) boundary = buffer.items[buffer.count - 1];
             FixedString<5> range;
             range_label(range);
@@ -563,6 +604,7 @@ class Scanner : public FolderVisitor {
             buffer.offer(item);
         }
         if (!top_parts_ && top_count_) fill(-1);
+        buffer.sort();
         ItemName previous;
         unsigned repeats = 0;
         number_repeated_names(buffer.items, buffer.count, previous, repeats);

@@ -34,7 +34,8 @@ struct MenuStore : MenuOutput {
     // Opens a file of the output folder for reading: 0 or a DOS error.
     virtual uint16_t open_existing(const char* name, ByteSource& in) = 0;
     virtual void close_existing() = 0;
-    // A file of the new set: begin, its bytes through write, end.
+    // A file of the new set: begin, its bytes through write, end. name
+    // stays as it is until commit or discard.
     virtual bool begin(const char* name) = 0;
     virtual bool end() = 0;
     // Replaces the old files by the new ones; false leaves the old ones.
