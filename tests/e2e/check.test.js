@@ -144,7 +144,9 @@ for (const emulator of dos.EMULATOR_NAMES) {
       // Its report goes to standard error, which neither a redirection nor
       // the console log catches; the simulated PC's test reads its text.
       assert.ok(await said("R/KVXCON.EL"), "KORVANIX CON ends with errorlevel 75, not a freeze");
-      if (redirect) assert.match(await text("R/KCON.OUT"), /^con: error: the name is DOS's device CON, not a file/);
+      // A plain name is looked up where the program looks, KVXCHECK's own
+      // directory here, and named in full.
+      if (redirect) assert.match(await text("R/KCON.OUT"), /^C:\\con: error: the name is DOS's device CON, not a file/);
       // The fixed copy is the Linux tool's, byte for byte.
       const fixed = path.join(buildDir, "check-e2e-comma.dat");
       hostCheck(["--fix", fixed, path.join(fixtureDir, "COMMA.DAT")]);
