@@ -30,7 +30,7 @@ void machine(const TempDir& dir, bool text_mode = false, std::map<char, uint64_t
 
 void save_screen() {
     kvx::screen_file_open_reserve();
-    kvx::screen_file_save();
+    ASSERT_TRUE(kvx::screen_file_save());
 }
 
 TEST(ScreenFile, FreshFileHoldsThePlanesInOrderThenSixteenZeros) {
@@ -41,7 +41,7 @@ TEST(ScreenFile, FreshFileHoldsThePlanesInOrderThenSixteenZeros) {
     const std::string old(kvx::display_bytes, '\xAA');
     platform::far_write(kvx::g.display_segment, 0, old.data(), kvx::display_bytes);
     save_screen();
-    kvx::screen_file_restore(); // closes the file
+    EXPECT_TRUE(kvx::screen_file_restore()); // closes the file
     const std::string file = dir.read("SCREEN.PIC");
     ASSERT_EQ(file.size(), kvx::screen_file_bytes);
     for (int p = 0; p < 4; ++p)
@@ -56,7 +56,7 @@ TEST(ScreenFile, SingleColourScreenGivesFullAndEmptyPlanes) {
     machine(dir);
     platform::draw_filled_box(0, 0, 639, 479, 10); // planes 1 and 3
     save_screen();
-    kvx::screen_file_restore();
+    EXPECT_TRUE(kvx::screen_file_restore());
     const std::string file = dir.read("SCREEN.PIC");
     ASSERT_EQ(file.size(), kvx::screen_file_bytes);
     for (int p = 0; p < 4; ++p) {
@@ -76,7 +76,7 @@ TEST(ScreenFile, LongerExistingFileKeepsItsTail) {
     machine(dir);
     paint(noise(8));
     save_screen();
-    kvx::screen_file_restore();
+    EXPECT_TRUE(kvx::screen_file_restore());
     const std::string file = dir.read("SCREEN.PIC");
     ASSERT_EQ(file.size(), old.size());
     EXPECT_EQ(file.substr(0, platform::plane_bytes), plane_snapshot(0));
@@ -96,7 +96,7 @@ TEST(ScreenFile, RoundTripRestoresTheScreenExactly) {
     platform::far_write(kvx::g.display_segment, uint16_t(platform::plane_bytes), tail, 4);
     save_screen();
     platform::clear_screen();
-    kvx::screen_file_restore();
+    EXPECT_TRUE(kvx::screen_file_restore());
     EXPECT_TRUE(screen_is(original));
     uint8_t after[4];
     platform::far_read(kvx::g.display_segment, uint16_t(platform::plane_bytes), after, 4);
@@ -104,8 +104,31 @@ TEST(ScreenFile, RoundTripRestoresTheScreenExactly) {
     // The file was closed: a second cycle opens it again.
     save_screen();
     platform::clear_screen();
-    kvx::screen_file_restore();
+    EXPECT_TRUE(kvx::screen_file_restore());
     EXPECT_TRUE(screen_is(original));
+}
+
+// A Screen.Pic left by an earlier run (a crash, a power cut) holds another
+// screen: without a whole save of this run nothing is put back from it,
+// and the caller is told to draw the screen itself.
+TEST(ScreenFile, AFileThisRunDidNotSaveIsNeverRestored) {
+    TempDir dir;
+    machine(dir);
+    paint(noise(11));
+    save_screen();
+    EXPECT_TRUE(kvx::screen_file_restore());
+    ASSERT_TRUE(dir.exists("SCREEN.PIC")); // the stale file of the next start
+
+    machine(dir);
+    paint(noise(12));
+    kvx::screen_file_open_reserve(); // no save: the run stopped here
+    platform::clear_screen();
+    EXPECT_FALSE(kvx::screen_file_restore());
+    EXPECT_TRUE(screen_is([](int, int) { return 0; }));
+    // Nor does a later restore without a save of its own.
+    kvx::screen_file_open_reserve();
+    EXPECT_FALSE(kvx::screen_file_restore());
+    EXPECT_TRUE(screen_is([](int, int) { return 0; }));
 }
 
 // Bytes a new file on C: can take now, written in blocks; on the sim's

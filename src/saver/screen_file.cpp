@@ -30,17 +30,36 @@ void putplane(int16_t plane, uint16_t buf_segment) {
     platform::vga_far_to_plane(plane, buf_segment, 0, 0, platform::plane_bytes, 0xFF, 0xFF);
 }
 
-void frwblock(platform::Handle h, uint16_t buf_segment, uint16_t bytes, uint8_t readdata) {
-    // Not examined: the reserve has already written the whole file, so a
-    // full disk stopped the program before the screen was touched.
+bool frwblock(platform::Handle h, uint16_t buf_segment, uint16_t bytes, uint8_t readdata) {
     uint16_t done = 0;
-    if (readdata > 0)
-        (void)platform::read_file_far(h, buf_segment, 0, bytes, done);
-    else
-        (void)platform::write_file_far(h, buf_segment, 0, bytes, done);
+    const uint16_t err = readdata > 0 ? platform::read_file_far(h, buf_segment, 0, bytes, done)
+                                      : platform::write_file_far(h, buf_segment, 0, bytes, done);
+    return err == 0 && done == bytes;
 }
 
+namespace {
+
+// Whether the file holds this run's screen: set by a save whose four
+// writes all went through, cleared by the reserve. A file left by an
+// earlier run (a crash, a power cut) or a save that failed half-way is
+// never put on the screen.
+bool saved_whole = false;
+
+// Removes what the reserve made and stops; the failure is the one to
+// report, with a word on the file when it could not be removed.
+[[noreturn]] void stop_reserve(uint16_t dos_code) {
+    (void)platform::close_file(handle); // the write's failure comes first
+    const bool removed = platform::delete_file(file_name) == 0;
+    if (dos_code)
+        fail_dos(dos_code, removed ? "Cannot write" : "Cannot write (and cannot remove)",
+                 file_name);
+    fail(error_disk_full, removed ? "Disk full" : "Disk full (and cannot remove)", file_name);
+}
+
+} // namespace
+
 void screen_file_open_reserve() {
+    saved_whole = false;
     uint16_t err = platform::open_file(file_name, platform::open_read_write, handle);
     if (err == platform::dos_file_not_found) err = platform::create_file(file_name, handle);
     stop_on(err, "Cannot open");
@@ -51,15 +70,9 @@ void screen_file_open_reserve() {
     for (int i = 0; i < screen_file_blocks; ++i) {
         uint16_t done = 0;
         err = platform::write_file_far(handle, seg, 0, screen_file_block, done);
-        if (err || done != screen_file_block) {
-            // The zeros have already replaced whatever the file held, so
-            // removing it loses nothing and gives a full disk its space back.
-            // The write's failure is the one to report.
-            (void)platform::close_file(handle);
-            (void)platform::delete_file(file_name);
-            stop_on(err, "Cannot write");
-            fail(error_disk_full, "Disk full", file_name);
-        }
+        // The zeros have already replaced whatever the file held, so
+        // removing it loses nothing and gives a full disk its space back.
+        if (err || done != screen_file_block) stop_reserve(err);
     }
     err = platform::seek_file(handle, 0);
     if (err) {
@@ -68,21 +81,29 @@ void screen_file_open_reserve() {
     }
 }
 
-void screen_file_save() {
+bool screen_file_save() {
+    bool whole = true;
     for (int16_t plane = 0; plane < 4; ++plane) {
         getplane(plane, g.display_segment);
-        frwblock(handle, g.display_segment, platform::plane_bytes, 0);
+        whole = frwblock(handle, g.display_segment, platform::plane_bytes, 0) && whole;
     }
+    saved_whole = whole;
+    return whole;
 }
 
-void screen_file_restore() {
-    stop_on(platform::seek_file(handle, 0), "Cannot seek in");
-    for (int16_t plane = 0; plane < 4; ++plane) {
-        frwblock(handle, g.display_segment, platform::plane_bytes, 1);
-        putplane(plane, g.display_segment);
+bool screen_file_restore() {
+    bool whole = saved_whole && platform::seek_file(handle, 0) == 0;
+    // A plane that did not read back whole would put a wrong screen up:
+    // the caller draws the screen again instead.
+    for (int16_t plane = 0; whole && plane < 4; ++plane) {
+        whole = frwblock(handle, g.display_segment, platform::plane_bytes, 1);
+        if (whole) putplane(plane, g.display_segment);
     }
-    // The screen is back: what the file holds is of no further use.
+    // The screen is back or will be drawn again: what the file holds is
+    // of no further use.
     (void)platform::close_file(handle);
+    saved_whole = false;
+    return whole;
 }
 
 } // namespace kvx

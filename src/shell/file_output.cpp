@@ -32,9 +32,11 @@ void OutputFile::flush() {
         // anyone and would hold the space a full disk needs. The write's
         // failure is the one to report.
         (void)platform::close_file(handle_);
-        (void)platform::delete_file(name_);
-        if (err) fail_dos(err, "Cannot write file", name_);
-        fail(error_disk_full, "Disk full", name_);
+        const bool removed = platform::delete_file(name_) == 0;
+        if (err)
+            fail_dos(err, removed ? "Cannot write file" : "Cannot write (and cannot remove) file",
+                     name_);
+        fail(error_disk_full, removed ? "Disk full" : "Disk full (and cannot remove)", name_);
     }
     used_ = 0;
 }

@@ -64,7 +64,8 @@ void enter_program_directory() {
 
 void read_configuration() {
     if (!directory_value("KORVANIX", g.directory)) g.directory.assign(g.workdir);
-    if (!environment_value("MenuDir", g.menudirectory)) g.menudirectory.assign(g.workdir);
+    // The same forms as TEMP: a trailing backslash, a bare drive.
+    if (!directory_value("MenuDir", g.menudirectory)) g.menudirectory.assign(g.workdir);
 }
 
 void show_menu_screen() {

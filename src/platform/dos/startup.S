@@ -119,6 +119,7 @@ machine_ok:
         shrl    $4, %ebx
         movb    $0x4a, %ah
         int     $0x21
+        jc      no_shrink
 
         # The video mode and cursor shape to put back at the end.
         movb    $0x0f, %ah
@@ -172,6 +173,19 @@ no_memory:
 
 no_memory_text:
         .ascii  "Not enough memory\r\n$"
+
+        # DOS refused to shrink the block (its chain of blocks is damaged,
+        # or another program owns the memory after ours): nothing could be
+        # allocated later, so stop before anything is touched.
+no_shrink:
+        movw    $no_shrink_text, %dx
+        movb    $0x09, %ah
+        int     $0x21
+        movw    $0x4c08, %ax
+        int     $0x21
+
+no_shrink_text:
+        .ascii  "Cannot shrink the program's memory block (DOS memory damaged?)\r\n$"
 
         .code16
 critical_error:
