@@ -81,7 +81,8 @@ void getmenus() {
         --name_length;
     MenuPath path;
     path.append(g.menudirectory);
-    path.push('\\');
+    // A root ("D:\\") has its backslash already; DOS refuses a doubled one.
+    if (path.empty() || path[path.len - 1u] != '\\') path.push('\\');
     path.append(g.menu.data, name_length);
 
     FileContext file{0, &path};

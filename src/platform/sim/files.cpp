@@ -346,6 +346,7 @@ uint16_t read_file(Handle handle, void* buf, uint16_t n, uint16_t& done) {
     if (f->fd == no_fd) return 0; // standard devices: nothing to read
     if (uint16_t e = drive_critical_error(m, f->drive)) return e;
     if (f->mode == open_write) return dos_access_denied;
+    if (++m.file_reads == m.config.bad_sector_read) return dos_fail_on_int24;
     ssize_t got = pread(f->fd, buf, n, off_t(f->position));
     if (got < 0) return dos_access_denied;
     done = uint16_t(got);
