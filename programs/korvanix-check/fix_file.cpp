@@ -50,6 +50,33 @@ bool same_directory_as_scratch(const char* menu) {
     return !probe.overflowed && exists(probe.c_str(), attributes);
 }
 
+// Whether two files hold the same bytes. A second path to the menu's folder
+// that DOS cannot resolve to the same name (a second drive letter on one
+// folder, which the emulators' directory caches keep apart) shows here:
+// OUT is then the menu itself, or a copy nothing is lost by keeping.
+bool same_bytes(const char* a, const char* b) {
+    platform::Handle ha = 0, hb = 0;
+    if (platform::open_file(a, platform::open_read, ha)) return false;
+    bool same = false;
+    if (platform::open_file(b, platform::open_read, hb) == 0) {
+        uint8_t block_a[256], block_b[256];
+        for (;;) {
+            uint16_t na = 0, nb = 0;
+            if (platform::read_file(ha, block_a, sizeof block_a, na) ||
+                platform::read_file(hb, block_b, sizeof block_b, nb) || na != nb ||
+                __builtin_memcmp(block_a, block_b, na) != 0)
+                break;
+            if (na == 0) {
+                same = true;
+                break;
+            }
+        }
+        (void)platform::close_file(hb); // read only: nothing to lose
+    }
+    (void)platform::close_file(ha);
+    return same;
+}
+
 bool same_last_part(const Name& a, const Name& b) {
     return kvx::equal_ignoring_case(a.c_str() + directory_length(a.c_str()),
                                     b.c_str() + directory_length(b.c_str()));
@@ -79,6 +106,8 @@ FixResult write_fix_file(const char* menu, const char* out, kvx::ByteSource& in,
     uint8_t attributes = 0;
     const bool replacing = exists(out, attributes);
     if (replacing && (attributes & platform::attr_read_only)) return FixResult::read_only;
+    if (replacing && same_last_part(menu_name, out_name) && same_bytes(menu, out))
+        return FixResult::same_file;
 
     beside(scratch, out, scratch_base);
     beside(backup, out, backup_base);

@@ -11,8 +11,9 @@
 # keyboard is empty and has been polled a while; "W" moves the BIOS clock
 # on by two minutes instead, so that an idle program reaches its saver.
 #
-# The log: for each call its AH and AL; for each write to handle 1 or 2 the
-# byte FFh, a length (at most 255) and the text; for each program end the
+# The log: for each call its AH and AL; for each write to handle 1 or 2,
+# and each text of function 09h, the byte FFh, a length (at most 255) and
+# the text; for each program end the
 # byte FEh, the errorlevel, the video mode and the cursor's start line
 # (bit 5: hidden).
 
@@ -113,6 +114,21 @@ log_text:
 3:      popaw
         ret
 
+# The "$"-ended text at DS:DX of function 09h, as log_text logs.
+log_dollar_text:
+        pushaw
+        movw    %dx, %si
+        xorw    %cx, %cx
+1:      cmpb    $'$', (%si)
+        je      2f
+        incw    %si
+        incw    %cx
+        cmpw    $255, %cx
+        jb      1b
+2:      call    log_text
+        popaw
+        ret
+
         .globl  faults_int21
 faults_int21:
         pushw   %bp
@@ -130,7 +146,10 @@ faults_int21:
         call    log_byte
         xchgb   %ah, %al
         call    log_byte
-        cmpb    $0x40, %ah
+        cmpb    $0x09, %ah
+        jne     4f
+        call    log_dollar_text
+4:      cmpb    $0x40, %ah
         jne     1f
         cmpw    $1, %bx
         jb      1f
