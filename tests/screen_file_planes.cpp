@@ -67,22 +67,21 @@ TEST(ScreenFile, SingleColourScreenGivesFullAndEmptyPlanes) {
     }
 }
 
-TEST(ScreenFile, LongerExistingFileKeepsItsTail) {
+// An existing Screen.Pic, longer or shorter, is replaced by a whole new
+// one, and no scratch file stays.
+TEST(ScreenFile, ExistingFileIsReplacedWhole) {
     TempDir dir;
-    std::string old(200000, '\0');
-    for (size_t i = 0; i < old.size(); ++i)
-        old[i] = char(i * 31 + 7);
-    dir.write("SCREEN.PIC", old);
+    dir.write("SCREEN.PIC", std::string(200000, 'o'));
     machine(dir);
     paint(noise(8));
     save_screen();
     EXPECT_TRUE(kvx::screen_file_restore());
     const std::string file = dir.read("SCREEN.PIC");
-    ASSERT_EQ(file.size(), old.size());
+    ASSERT_EQ(file.size(), kvx::screen_file_bytes);
     EXPECT_EQ(file.substr(0, platform::plane_bytes), plane_snapshot(0));
     EXPECT_EQ(file.substr(4 * platform::plane_bytes, 16), std::string(16, '\0'));
-    EXPECT_TRUE(
-        file.compare(kvx::screen_file_bytes, std::string::npos, old, kvx::screen_file_bytes) == 0);
+    EXPECT_FALSE(dir.exists("SCREEN.$$$"));
+    EXPECT_FALSE(dir.exists("SCREEN.$$B"));
 }
 
 // Saved, the screen cleared, put back: bit for bit what it was, and the
@@ -150,8 +149,8 @@ size_t room_on_c() {
 
 // Text mode, so that the error report (which sets the start-up mode in
 // graphics) leaves the planes to be looked at. The failed reservation
-// leaves no file and gives the disk its space back, also when an old,
-// short file was there (its bytes were already overwritten by zeros).
+// removes its scratch file and gives the disk its space back; an old
+// Screen.Pic stays as it was.
 TEST(ScreenFile, FullDiskStopsWithError61BeforeTheScreenIsTouched) {
     for (size_t old_size : {size_t(0), size_t(5000)}) {
         SCOPED_TRACE("old file of " + std::to_string(old_size) + " bytes");
@@ -170,8 +169,12 @@ TEST(ScreenFile, FullDiskStopsWithError61BeforeTheScreenIsTouched) {
         EXPECT_EQ(r.errorlevel, 61);
         EXPECT_EQ(r.error_number, 61);
         EXPECT_TRUE(screen_is(original));
-        EXPECT_FALSE(dir.exists("SCREEN.PIC"));
-        EXPECT_EQ(room_on_c(), room + (old_size + 2047) / 2048 * 2048);
+        if (old_size)
+            EXPECT_EQ(dir.read("SCREEN.PIC"), std::string(old_size, 'o'));
+        else
+            EXPECT_FALSE(dir.exists("SCREEN.PIC"));
+        EXPECT_FALSE(dir.exists("SCREEN.$$$"));
+        EXPECT_EQ(room_on_c(), room);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "platform/memory.hpp"
 #include "platform/vga.hpp"
 #include "shell/errors.hpp"
+#include "shell/file_output.hpp"
 #include "shell/program_state.hpp"
 
 namespace kvx {
@@ -12,6 +13,9 @@ namespace kvx {
 namespace {
 
 const char file_name[] = "Screen.Pic";
+// Written under this name, in place of Screen.Pic only when whole.
+const char scratch_name[] = "Screen.$$$";
+const char backup_name[] = "Screen.$$B";
 
 // Open from the reserve step to the end of the restore step.
 platform::Handle handle = 0;
@@ -44,24 +48,30 @@ namespace {
 // earlier run (a crash, a power cut) or a save that failed half-way is
 // never put on the screen.
 bool saved_whole = false;
+// The scratch file is open: reserved, not yet saved.
+bool reserved = false;
 
 // Removes what the reserve made and stops; the failure is the one to
-// report, with a word on the file when it could not be removed.
+// report. Screen.Pic itself is untouched.
 [[noreturn]] void stop_reserve(uint16_t dos_code) {
     (void)platform::close_file(handle); // the write's failure comes first
-    const bool removed = platform::delete_file(file_name) == 0;
-    if (dos_code)
-        fail_dos(dos_code, removed ? "Cannot write" : "Cannot write (and cannot remove)",
-                 file_name);
-    fail(error_disk_full, removed ? "Disk full" : "Disk full (and cannot remove)", file_name);
+    const bool removed = platform::delete_file(scratch_name) == 0;
+    const char* subject = removed ? file_name : scratch_name;
+    if (dos_code) fail_dos(dos_code, "Cannot write", subject);
+    fail(error_disk_full, "Disk full", subject);
 }
 
 } // namespace
 
 void screen_file_open_reserve() {
     saved_whole = false;
-    uint16_t err = platform::open_file(file_name, platform::open_read_write, handle);
-    if (err == platform::dos_file_not_found) err = platform::create_file(file_name, handle);
+    // A read-only Screen.Pic is refused as opening it for writing was.
+    uint8_t attributes = 0;
+    if (platform::find_first(file_name, platform::attr_hidden | platform::attr_system,
+                             attributes) == 0 &&
+        (attributes & platform::attr_read_only))
+        stop_on(platform::dos_access_denied, "Cannot open");
+    uint16_t err = platform::create_file(scratch_name, handle);
     stop_on(err, "Cannot open");
     // Writing the whole size first meets a full disk here, before the
     // screen is touched.
@@ -70,13 +80,13 @@ void screen_file_open_reserve() {
     for (int i = 0; i < screen_file_blocks; ++i) {
         uint16_t done = 0;
         err = platform::write_file_far(handle, seg, 0, screen_file_block, done);
-        // The zeros have already replaced whatever the file held, so
-        // removing it loses nothing and gives a full disk its space back.
         if (err || done != screen_file_block) stop_reserve(err);
     }
+    reserved = true;
     err = platform::seek_file(handle, 0);
     if (err) {
         (void)platform::close_file(handle); // the seek's failure is the one to report
+        (void)platform::delete_file(scratch_name);
         stop_on(err, "Cannot seek in");
     }
 }
@@ -87,6 +97,13 @@ bool screen_file_save() {
         getplane(plane, g.display_segment);
         whole = frwblock(handle, g.display_segment, platform::plane_bytes, 0) && whole;
     }
+    // Whole: it becomes Screen.Pic, opened again for the restore. Else it
+    // goes, and the old Screen.Pic stays as it was.
+    reserved = false;
+    whole = platform::close_file(handle) == 0 && whole;
+    whole = whole && replace_file(scratch_name, file_name, backup_name) == 0;
+    if (!whole) (void)platform::delete_file(scratch_name); // a partial copy: no use
+    whole = whole && platform::open_file(file_name, platform::open_read, handle) == 0;
     saved_whole = whole;
     return whole;
 }
@@ -102,6 +119,8 @@ bool screen_file_restore() {
     // The screen is back or will be drawn again: what the file holds is
     // of no further use.
     (void)platform::close_file(handle);
+    if (reserved) (void)platform::delete_file(scratch_name); // reserved, never saved
+    reserved = false;
     saved_whole = false;
     return whole;
 }

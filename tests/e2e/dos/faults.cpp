@@ -2,11 +2,13 @@
 // The first run stays resident (faults_hooks.S); each later run gives the
 // resident copy its new rule, empties its log and ends.
 //
-//   FAULTS [/N:n] [/F:hh] [/E:code|FULL|INT24] [/LOG:file] [/KEYS:script]
+//   FAULTS [/N:n] [/F:hh] [/FROM:hh] [/E:code|FULL|INT24] [/LOG:file] [/KEYS:script]
 //          [/TYPE:text] [/EXIT]
 //
 // /N:n      the nth call (1 = the first) fails; /F:hh counts only calls of
 //           function hh (hex AH), else every call but 4Ch counts
+// /FROM:hh  calls are counted and logged from the first of function hh on
+//           (30h: the start-up of the program, not its command interpreter)
 // /E:code   it fails with that DOS error (5 when not given); FULL: a write
 //           that writes nothing (a full disk); INT24: a critical error
 //           through the program's INT 24h handler
@@ -14,7 +16,7 @@
 // /KEYS:s   keys for the programs: E Enter, X Esc, S space, D down,
 //           R right, I the letter i; W moves the clock on two minutes
 // /TYPE:t   typed now for the command interpreter ('!' stands for Enter)
-// /EXIT     EXIT is typed when a program ends leaving no keys
+// /EXIT     EXIT is typed when a program ends with an error, leaving no keys
 #include <stdint.h>
 
 #include "platform/dos_numbers.hpp"
@@ -31,7 +33,7 @@ struct FaultConfig {
     uint16_t nth;
     uint16_t error;
     uint8_t stuff_exit;
-    uint8_t unused;
+    uint8_t from;
     char log[80];
     char keys[40];
 };
@@ -120,6 +122,8 @@ extern "C" void program_main() {
         uint16_t value = 0;
         if (starts_with(word, "/N:") && number(word + 3, 10, value))
             config.nth = value;
+        else if (starts_with(word, "/FROM:") && number(word + 6, 16, value) && value < 256)
+            config.from = static_cast<uint8_t>(value);
         else if (starts_with(word, "/F:") && number(word + 3, 16, value) && value < 256)
             config.function = static_cast<uint8_t>(value);
         else if (starts_with(word, "/E:FULL"))

@@ -3,8 +3,8 @@
 # runs on the stack of whichever program called, with that program's DS,
 # so every own variable is reached through CS.
 #
-# INT 21h: every call but 4Ch, 31h and the installer's own is counted and
-# logged; the call the rule names fails instead of reaching DOS. At 4Ch
+# INT 21h: every call but 4Ch, 31h and FAULTS's own is counted and
+# logged (from the first of a given function on, when one is given); the call the rule names fails instead of reaching DOS. At 4Ch
 # the log is written to its file, with a record of how the program ended.
 # INT 16h: keys of a script, given to a program (never to the emulators'
 # command interpreters, which call from the BIOS segment) once the
@@ -22,7 +22,7 @@
         .set    magic_answer, 0x57FA
         .set    log_size, 7168
         .set    poll_threshold, 200     # empty polls before a script key
-        .set    warp_ticks, 2200        # a little over two minutes
+        .set    warp_ticks, 2400        # two minutes and a few seconds
         .set    kind_error, 1
         .set    kind_short_write, 2
         .set    kind_critical, 3
@@ -35,7 +35,7 @@ cfg_kind:       .byte   0
 cfg_nth:        .word   0               # 1 = the first; 0 no fault
 cfg_error:      .word   0
 cfg_exit:       .byte   0               # 1: EXIT typed after an end with no keys
-                .byte   0
+cfg_from:       .byte   0               # AH of the first call counted, 0 any
 cfg_log:        .space  80              # ASCIIZ, empty: no log
 cfg_keys:       .space  40              # ASCIIZ script
 
@@ -43,8 +43,8 @@ cfg_keys:       .space  40              # ASCIIZ script
 faults_old21:   .long   0
 faults_old16:   .long   0
 st_seen:        .word   0               # calls the rule counted
-st_skip_exit:   .byte   0               # the installer's own 4Ch passes
-                .byte   0
+st_started:     .byte   0               # cfg_from was seen
+st_errorlevel:  .byte   0               # of the program ending
 st_key_pos:     .word   0
 st_pending:     .word   0               # the script key given, not yet read
 st_polls:       .word   0
@@ -129,6 +129,27 @@ log_dollar_text:
         popaw
         ret
 
+# ZF set when the running program is FAULTS itself: the name DOS keeps in
+# the memory block in front of its PSP. Every register kept.
+caller_is_faults:
+        pushw   %ax
+        pushw   %bx
+        pushw   %es
+        movb    $0x62, %ah
+        pushfw
+        lcallw  *%cs:faults_old21
+        decw    %bx
+        movw    %bx, %es
+        cmpw    $0x4146, %es:8          # "FA"
+        jne     1f
+        cmpw    $0x4C55, %es:10         # "UL"
+        jne     1f
+        cmpw    $0x5354, %es:12         # "TS"
+1:      popw    %es
+        popw    %bx
+        popw    %ax
+        ret
+
         .globl  faults_int21
 faults_int21:
         pushw   %bp
@@ -138,11 +159,22 @@ faults_int21:
         jae     chain21
         cmpw    $magic_ax, %ax
         je      magic
+        call    caller_is_faults        # a later FAULTS run, before it asks
+        je      chain21
         cmpb    $0x4C, %ah
         je      at_exit
         cmpb    $0x31, %ah
         je      chain21
-        xchgb   %ah, %al
+        # Calls before the program's first (a command interpreter's own)
+        # are neither counted nor failed.
+        cmpb    $0, %cs:st_started
+        jne     5f
+        cmpb    $0, %cs:cfg_from
+        je      6f
+        cmpb    %ah, %cs:cfg_from
+        jne     chain21
+6:      movb    $1, %cs:st_started
+5:      xchgb   %ah, %al
         call    log_byte
         xchgb   %ah, %al
         call    log_byte
@@ -218,7 +250,7 @@ magic:
         movw    $0, %cs:st_key_pos
         movw    $0, %cs:st_pending
         movw    $0, %cs:st_polls
-        movb    $1, %cs:st_skip_exit
+        movb    $0, %cs:st_started
         pushw   %cs
         popw    %es
         movw    $magic_answer, %ax
@@ -231,20 +263,16 @@ old16:
         ret
 
 at_exit:
-        cmpb    $0, %cs:st_skip_exit
-        je      1f
-        movb    $0, %cs:st_skip_exit
-        jmp     chain21
-1:      pushaw
+        pushaw
         pushw   %ds
         pushw   %es
         pushw   %cs
         popw    %ds
         movw    $0, st_pending          # a script key given to this program ends with it
-        movb    %al, %dl                # the errorlevel
+        movb    %al, st_errorlevel
         movb    $0xFE, %al
         call    log_byte
-        movb    %dl, %al
+        movb    st_errorlevel, %al
         call    log_byte
         pushw   %bp
         movb    $0x0F, %ah
@@ -258,8 +286,12 @@ at_exit:
         call    log_byte
         cmpb    $0, cfg_exit
         je      3f
-        # Nothing typed for the command interpreter: EXIT, so that the
-        # secondary one the test started comes back to its batch file.
+        # An error end with nothing typed for the command interpreter:
+        # EXIT, so that the secondary one the test started comes back to
+        # its batch file. (The interpreter's own end, errorlevel 0, types
+        # nothing: the next one would read it.)
+        cmpb    $0, st_errorlevel
+        je      3f
         movb    $0x01, %ah
         call    old16
         jnz     3f

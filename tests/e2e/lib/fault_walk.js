@@ -30,6 +30,10 @@ const FAULT_FOR_FUNCTION = {
   0x60: '/E:3', // true name: path not found
 };
 const faultFor = (ah) => FAULT_FOR_FUNCTION[ah] || '/E:5';
+// Functions DOS gives no way to fail (no carry flag, no error code):
+// counted, never failed. Current drive, set DTA, DOS version, set vector,
+// PSP segment.
+const CANNOT_FAIL = new Set([0x19, 0x1a, 0x25, 0x30, 0x62]);
 
 const dosName = (p) => p.replace(/\//g, '\\');
 const flat = (p) => p.split('/').pop();
@@ -48,7 +52,9 @@ function restoreLines(walk) {
 function runLines(walk, n, args) {
   return [
     ...restoreLines(walk),
-    `C:\\FAULTS ${args} /LOG:C:\\W\\L${n}.BIN${walk.keys ? ` /KEYS:${walk.keys}` : ''}${walk.interactive ? ' /EXIT /TYPE:R!' : ''}`,
+    // From the program's first call (its DOS version check): the command
+    // interpreter's own calls are not the program's.
+    `C:\\FAULTS ${args} /FROM:30 /LOG:C:\\W\\L${n}.BIN${walk.keys ? ` /KEYS:${walk.keys}` : ''}${walk.interactive ? ' /EXIT /TYPE:R!' : ''}`,
     ...walk.run,
     'CD \\',
     `MD C:\\W\\R${n}`,
@@ -68,7 +74,7 @@ function machineFiles(walk, batch) {
   return files;
 }
 
-async function runBatch(emulator, walk, batch, runs, deadlineMs) {
+async function runBatch(emulator, walk, batch, runs, deadlineMs, calls = [{ index: 1 }]) {
   const machine = await dos.startMachine({
     emulator,
     files: machineFiles(walk, batch),
@@ -81,19 +87,21 @@ async function runBatch(emulator, walk, batch, runs, deadlineMs) {
     let lastProgress = Date.now();
     for (;;) {
       const names = new Set((await machine.listFiles(20000)).map((f) => f.path.toUpperCase()));
-      while (done < runs && names.has(`W/E${done + 1}.TXT`)) {
+      while (done < runs && names.has(`W/E${calls[done].index}.TXT`)) {
         done++;
         lastProgress = Date.now();
       }
       if (names.has('W/DONE.TXT')) break;
       if (Date.now() - lastProgress > deadlineMs) {
-        throw new Error(`${emulator} ${walk.name}: run ${done + 1} of ${runs} did not end within ${deadlineMs} ms (a hang); console: ${JSON.stringify(machine.consoleTail())}`);
+        throw new Error(`${emulator} ${walk.name}: the run failing call ${calls[done].index} did not end within ${deadlineMs} ms (a hang); console: ${JSON.stringify(machine.consoleTail())}`);
       }
       await dos.sleep(500);
     }
     const results = [];
-    for (let n = 1; n <= runs; n++) {
-      const log = parseFaultLog(await machine.readFile(`W/L${n}.BIN`));
+    for (const { index: n } of calls) {
+      // No log: no program end went through DOS (judge says so).
+      const logged = await machine.findEntry(`W/L${n}.BIN`);
+      const log = parseFaultLog(logged ? await machine.readFile(`W/L${n}.BIN`) : new Uint8Array());
       const files = {};
       for (const file of walk.tracked) {
         const entry = await machine.findEntry(`W/R${n}/${flat(file)}`);
@@ -145,12 +153,14 @@ async function walkPath(emulator, walk, { deadlineMs = 90000 } = {}) {
   const clean = await countCalls(emulator, walk, deadlineMs);
   const cleanProblems = judge(walk, clean, clean, { index: 0, ah: 0, fault: 'none' });
   if (!walk.cleanEnds(clean.log)) cleanProblems.push(`the clean run ended unexpectedly: ${JSON.stringify(clean.log.ends)} ${JSON.stringify(clean.log.text)}`);
-  const calls = clean.log.calls.map((c, i) => ({ index: i + 1, ah: c.ah, fault: faultFor(c.ah) }));
+  const calls = clean.log.calls
+    .map((c, i) => ({ index: i + 1, ah: c.ah, fault: faultFor(c.ah) }))
+    .filter((c) => !CANNOT_FAIL.has(c.ah));
   const batch = calls.flatMap((c) => runLines(walk, c.index, `/N:${c.index} ${c.fault}`));
-  const results = calls.length ? await runBatch(emulator, walk, batch, calls.length, deadlineMs) : [];
+  const results = calls.length ? await runBatch(emulator, walk, batch, calls.length, deadlineMs, calls) : [];
   const failures = [...cleanProblems];
   results.forEach((r, i) => failures.push(...judge(walk, clean, r, calls[i])));
   return { calls: calls.length, functions: clean.log.calls.map((c) => c.ah), failures };
 }
 
-module.exports = { walkPath, faultFor };
+module.exports = { walkPath, faultFor, runBatch, runLines };
