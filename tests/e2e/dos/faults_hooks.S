@@ -21,7 +21,7 @@
         .set    magic_ax, 0xFA57        # the installer's question
         .set    magic_answer, 0x57FA
         .set    log_size, 7168
-        .set    poll_threshold, 200     # empty polls before a script key
+        .set    poll_threshold, 20      # empty polls before a script key (the saver polls once a frame)
         .set    warp_ticks, 2400        # two minutes and a few seconds
         .set    kind_error, 1
         .set    kind_short_write, 2
