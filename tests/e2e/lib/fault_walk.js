@@ -59,7 +59,9 @@ function runLines(walk, n, args) {
     'CD \\',
     `MD C:\\W\\R${n}`,
     ...walk.tracked.map((file) => `COPY C:\\${dosName(file)} C:\\W\\R${n}`),
-    `ECHO ${n} > C:\\W\\E${n}.TXT`,
+    // A copy, not ECHO with a redirection: DOSBox-X aborts now and then
+    // when standard output is redirected (README.md).
+    `COPY C:\\W\\KEEP.TXT C:\\W\\E${n}.TXT`,
   ];
 }
 
@@ -78,7 +80,7 @@ async function runBatch(emulator, walk, batch, runs, deadlineMs, calls = [{ inde
   const machine = await dos.startMachine({
     emulator,
     files: machineFiles(walk, batch),
-    autoexec: ['mount c .', 'c:', ...(walk.env || []).map((e) => `SET ${e}`), 'CALL WALK.BAT', 'ECHO done > C:\\W\\DONE.TXT'],
+    autoexec: ['mount c .', 'c:', ...(walk.env || []).map((e) => `SET ${e}`), 'CALL WALK.BAT', 'COPY C:\\W\\KEEP.TXT C:\\W\\DONE.TXT'],
   });
   try {
     // Progress, not a fixed time: each run must finish within deadlineMs of
@@ -88,6 +90,8 @@ async function runBatch(emulator, walk, batch, runs, deadlineMs, calls = [{ inde
     for (;;) {
       const names = new Set((await machine.listFiles(20000)).map((f) => f.path.toUpperCase()));
       while (done < runs && names.has(`W/E${calls[done].index}.TXT`)) {
+        // Where a run that brings the emulator down was, in the test's log.
+        if (runs > 1) console.log(`${emulator} ${walk.name}: the run failing call ${calls[done].index} ended`);
         done++;
         lastProgress = Date.now();
       }
