@@ -182,7 +182,7 @@ void run_title_box(uint32_t) {
 void run_saver_file(uint32_t) {
     kvx::screen_file_open_reserve();
     kvx::screen_file_save();
-    kvx::screen_file_restore();
+    if (!kvx::screen_file_restore()) platform::fatal(1, "Screen.Pic did not read back");
 }
 
 // ---- the whole program --------------------------------------------------------

@@ -204,6 +204,32 @@ TEST_F(Launch, DirectoriesAsDosUsersWriteThem) {
     }
 }
 
+// MenuDir in the same forms: the menu of C:\MENUS, or of the drive's
+// current directory (the program's own by then), launches its item.
+TEST_F(Launch, MenuDirAsDosUsersWriteIt) {
+    drive.write("MENUS/MENU.DAT", menu_with("run other^prog"));
+    struct Case {
+        const char* menu_dir;
+        const char* commands;
+    };
+    const Case cases[] = {
+        {"C:\\MENUS\\", "RUN OTHER\r\nPROG\r\n"},
+        {"\\MENUS\\\\", "RUN OTHER\r\nPROG\r\n"},
+        {"C:", "CD \\EDIT\r\nEDIT.EXE\r\n"},
+        {"c:", "CD \\EDIT\r\nEDIT.EXE\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.menu_dir);
+        sim::Config config = quick(" /SKIP.TITLE /NoWriteDir");
+        config.env.push_back({"MenuDir", c.menu_dir});
+        const sim::Result r = run_program(config);
+        ASSERT_EQ(r.end, sim::Result::launch) << sim::describe(r);
+        EXPECT_EQ(
+            drive.read_dos("TMP\\BATCH1.BAT"),
+            batch("C:\\TMP", c.commands, "C:\\MENU", "KORVANIX Menu.dat /SKIP.TITLE /NoWriteDir"));
+    }
+}
+
 TEST_F(Launch, ProgramInTheRoot) {
     drive.write("MENU.DAT", menu_with("go "));
     sim::Config config = quick();

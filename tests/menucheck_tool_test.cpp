@@ -144,7 +144,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"BLANKTGT.DAT", 1, 1, {{3, "error", "\"my menu.dat\", which has a blank"}}},
         Case{"PATHTGT.DAT", 1, 1, {{3, "error", "which has a drive or a path"}}},
         Case{"EMPTYCMD.DAT", 1, 1, {{3, "error", "shows \"Error in Menu File\""}}},
-        Case{"LONGRST.DAT", 1, 1, {{3, "error", "is 134 characters, over the 127"}}},
+        Case{"LONGRST.DAT", 1, 1, {{3, "error", "is 143 characters with /WINDOWS, over the 127"}}},
         Case{
             "HEADING.DAT", 0, 1, {{3, "warning", "add a trailing blank, or keep it as a heading"}}},
         Case{"LONGNAME.DAT",

@@ -30,7 +30,7 @@ void machine(const TempDir& dir, bool text_mode = false, std::map<char, uint64_t
 
 void save_screen() {
     kvx::screen_file_open_reserve();
-    kvx::screen_file_save();
+    ASSERT_TRUE(kvx::screen_file_save());
 }
 
 TEST(ScreenFile, FreshFileHoldsThePlanesInOrderThenSixteenZeros) {
@@ -41,7 +41,7 @@ TEST(ScreenFile, FreshFileHoldsThePlanesInOrderThenSixteenZeros) {
     const std::string old(kvx::display_bytes, '\xAA');
     platform::far_write(kvx::g.display_segment, 0, old.data(), kvx::display_bytes);
     save_screen();
-    kvx::screen_file_restore(); // closes the file
+    EXPECT_TRUE(kvx::screen_file_restore()); // closes the file
     const std::string file = dir.read("SCREEN.PIC");
     ASSERT_EQ(file.size(), kvx::screen_file_bytes);
     for (int p = 0; p < 4; ++p)
@@ -56,7 +56,7 @@ TEST(ScreenFile, SingleColourScreenGivesFullAndEmptyPlanes) {
     machine(dir);
     platform::draw_filled_box(0, 0, 639, 479, 10); // planes 1 and 3
     save_screen();
-    kvx::screen_file_restore();
+    EXPECT_TRUE(kvx::screen_file_restore());
     const std::string file = dir.read("SCREEN.PIC");
     ASSERT_EQ(file.size(), kvx::screen_file_bytes);
     for (int p = 0; p < 4; ++p) {
@@ -67,22 +67,21 @@ TEST(ScreenFile, SingleColourScreenGivesFullAndEmptyPlanes) {
     }
 }
 
-TEST(ScreenFile, LongerExistingFileKeepsItsTail) {
+// An existing Screen.Pic, longer or shorter, is replaced by a whole new
+// one, and no scratch file stays.
+TEST(ScreenFile, ExistingFileIsReplacedWhole) {
     TempDir dir;
-    std::string old(200000, '\0');
-    for (size_t i = 0; i < old.size(); ++i)
-        old[i] = char(i * 31 + 7);
-    dir.write("SCREEN.PIC", old);
+    dir.write("SCREEN.PIC", std::string(200000, 'o'));
     machine(dir);
     paint(noise(8));
     save_screen();
-    kvx::screen_file_restore();
+    EXPECT_TRUE(kvx::screen_file_restore());
     const std::string file = dir.read("SCREEN.PIC");
-    ASSERT_EQ(file.size(), old.size());
+    ASSERT_EQ(file.size(), kvx::screen_file_bytes);
     EXPECT_EQ(file.substr(0, platform::plane_bytes), plane_snapshot(0));
     EXPECT_EQ(file.substr(4 * platform::plane_bytes, 16), std::string(16, '\0'));
-    EXPECT_TRUE(
-        file.compare(kvx::screen_file_bytes, std::string::npos, old, kvx::screen_file_bytes) == 0);
+    EXPECT_FALSE(dir.exists("SCREEN.$$$"));
+    EXPECT_FALSE(dir.exists("SCREEN.$$B"));
 }
 
 // Saved, the screen cleared, put back: bit for bit what it was, and the
@@ -96,7 +95,7 @@ TEST(ScreenFile, RoundTripRestoresTheScreenExactly) {
     platform::far_write(kvx::g.display_segment, uint16_t(platform::plane_bytes), tail, 4);
     save_screen();
     platform::clear_screen();
-    kvx::screen_file_restore();
+    EXPECT_TRUE(kvx::screen_file_restore());
     EXPECT_TRUE(screen_is(original));
     uint8_t after[4];
     platform::far_read(kvx::g.display_segment, uint16_t(platform::plane_bytes), after, 4);
@@ -104,8 +103,31 @@ TEST(ScreenFile, RoundTripRestoresTheScreenExactly) {
     // The file was closed: a second cycle opens it again.
     save_screen();
     platform::clear_screen();
-    kvx::screen_file_restore();
+    EXPECT_TRUE(kvx::screen_file_restore());
     EXPECT_TRUE(screen_is(original));
+}
+
+// A Screen.Pic left by an earlier run (a crash, a power cut) holds another
+// screen: without a whole save of this run nothing is put back from it,
+// and the caller is told to draw the screen itself.
+TEST(ScreenFile, AFileThisRunDidNotSaveIsNeverRestored) {
+    TempDir dir;
+    machine(dir);
+    paint(noise(11));
+    save_screen();
+    EXPECT_TRUE(kvx::screen_file_restore());
+    ASSERT_TRUE(dir.exists("SCREEN.PIC")); // the stale file of the next start
+
+    machine(dir);
+    paint(noise(12));
+    kvx::screen_file_open_reserve(); // no save: the run stopped here
+    platform::clear_screen();
+    EXPECT_FALSE(kvx::screen_file_restore());
+    EXPECT_TRUE(screen_is([](int, int) { return 0; }));
+    // Nor does a later restore without a save of its own.
+    kvx::screen_file_open_reserve();
+    EXPECT_FALSE(kvx::screen_file_restore());
+    EXPECT_TRUE(screen_is([](int, int) { return 0; }));
 }
 
 // Bytes a new file on C: can take now, written in blocks; on the sim's
@@ -127,8 +149,8 @@ size_t room_on_c() {
 
 // Text mode, so that the error report (which sets the start-up mode in
 // graphics) leaves the planes to be looked at. The failed reservation
-// leaves no file and gives the disk its space back, also when an old,
-// short file was there (its bytes were already overwritten by zeros).
+// removes its scratch file and gives the disk its space back; an old
+// Screen.Pic stays as it was.
 TEST(ScreenFile, FullDiskStopsWithError61BeforeTheScreenIsTouched) {
     for (size_t old_size : {size_t(0), size_t(5000)}) {
         SCOPED_TRACE("old file of " + std::to_string(old_size) + " bytes");
@@ -147,8 +169,12 @@ TEST(ScreenFile, FullDiskStopsWithError61BeforeTheScreenIsTouched) {
         EXPECT_EQ(r.errorlevel, 61);
         EXPECT_EQ(r.error_number, 61);
         EXPECT_TRUE(screen_is(original));
-        EXPECT_FALSE(dir.exists("SCREEN.PIC"));
-        EXPECT_EQ(room_on_c(), room + (old_size + 2047) / 2048 * 2048);
+        if (old_size)
+            EXPECT_EQ(dir.read("SCREEN.PIC"), std::string(old_size, 'o'));
+        else
+            EXPECT_FALSE(dir.exists("SCREEN.PIC"));
+        EXPECT_FALSE(dir.exists("SCREEN.$$$"));
+        EXPECT_EQ(room_on_c(), room);
     }
 }
 

@@ -97,4 +97,33 @@ TEST_F(MachineFaults, CriticalErrorEndsWithTheReportInTextMode) {
     }
 }
 
+// A menu whose reading fails half-way (a bad sector in its second block)
+// is a read error, not the end of the file: the read-error report, not
+// error 62, and nothing written for the command interpreter. The menu in
+// the root of another drive is found there too.
+TEST_F(MachineFaults, MenuReadErrorStopsWithTheReadReport) {
+    std::string menu = "Main menu\r\n";
+    for (int k = 1; k <= 40; ++k)
+        menu += "Item " + std::to_string(k) + "\r\ngo x" + std::to_string(k) + "\r\n";
+    ASSERT_GT(menu.size(), 512u);
+    drive.write("MENUS/MENU.DAT", menu);
+    for (int bad : {0, 2}) {
+        SCOPED_TRACE(bad);
+        sim::Config c = config({wait(3), simtest::enter()});
+        c.drives['D'] = (drive.root() / "MENUS").string();
+        c.env.push_back({"MenuDir", "D:\\"});
+        c.bad_sector_read = bad;
+        const sim::Result r = run_program(c);
+        if (bad == 0) {
+            ASSERT_EQ(r.end, sim::Result::launch) << sim::describe(r);
+            continue;
+        }
+        ASSERT_EQ(r.end, sim::Result::error) << sim::describe(r);
+        EXPECT_EQ(r.errorlevel, 83);
+        EXPECT_EQ(r.error_message, "Cannot read the menu file: D:\\Menu.dat");
+        EXPECT_FALSE(r.graphics);
+        EXPECT_EQ(r.keyboard, "");
+    }
+}
+
 } // namespace

@@ -4,6 +4,7 @@
 #include "dos_check.hpp"
 
 #include "check_options.hpp"
+#include "fix_file.hpp"
 
 #include "menucheck/menu_check.hpp"
 #include "menucheck/menu_fix.hpp"
@@ -30,15 +31,21 @@ unsigned length_of(const char* text) {
     return n;
 }
 
+// Set when a line of the report did not reach standard output (a full
+// disk under a redirection): the errorlevel then says so.
+bool output_failed = false;
+
 // Every message goes out in lines that fit the DOS screen.
-void print(const char* text) {
-    write_wrapped(text, length_of(text), [](const char* piece, unsigned n) {
-        // A redirection that fails loses the text; the errorlevel still
-        // gives the result.
+void print_to(platform::Handle handle, const char* text) {
+    write_wrapped(text, length_of(text), [handle](const char* piece, unsigned n) {
         uint16_t done = 0;
-        (void)platform::write_file(platform::standard_output, piece, static_cast<uint16_t>(n),
-                                   done);
+        if (platform::write_file(handle, piece, static_cast<uint16_t>(n), done) || done != n)
+            output_failed = true;
     });
+}
+
+void print(const char* text) {
+    print_to(platform::standard_output, text);
 }
 
 const char usage[] = "Usage: KVXCHECK [/STRICT] [/FIX OUT] MENUFILE | /? | /VERSION\r\n"
@@ -57,13 +64,31 @@ struct DosHost : CheckHost {
     PathString directory; // of the start file, with its "\" or ":"
     FixedString<160> path;
 
+    uint16_t read_error = 0; // of the last menu read; 0 when none failed
+    bool fixing = false;
+
     static void refill(ByteSource& in) {
         DosHost& host = *static_cast<DosHost*>(in.context);
         uint16_t done = 0;
-        // A read that fails ends the data; the findings then say where.
-        if (platform::read_file(host.handle, block, sizeof block, done)) done = 0;
+        const uint16_t code = platform::read_file(host.handle, block, sizeof block, done);
+        if (code) {
+            // Not the end of the file: findings from here on would be
+            // about data never read. The /FIX copy is removed by its writer.
+            host.read_error = code;
+            done = 0;
+            if (!host.fixing) host.stop_unreadable();
+        }
         in.next = block;
         in.end = block + done;
+    }
+
+    [[noreturn]] void stop_unreadable() {
+        FixedString<200> text;
+        text.append("KVXCHECK: cannot read ");
+        text.append(path.c_str());
+        print(text.c_str());
+        close_menu();
+        platform::end_program(platform::EndKind::error, 2);
     }
 
     // A directory is named as such, as the program names it; DOS would
@@ -120,24 +145,21 @@ struct DosHost : CheckHost {
 
 DosHost host;
 
-struct FileOutput : FixOutput {
-    platform::Handle handle = 0;
-    bool write(const uint8_t* data, unsigned n) override {
-        uint16_t done = 0;
-        return platform::write_file(handle, data, static_cast<uint16_t>(n), done) == 0 && done == n;
-    }
-};
+bool menu_read_failed() {
+    return host.read_error != 0;
+}
 
-// The fixed copy is written straight to OUT; when that fails OUT is
-// removed, so no half-written copy is left.
+void print_with_name(const char* text, const char* name) {
+    FixedString<200> line;
+    line.append(text);
+    line.append(name);
+    print(line.c_str());
+}
+
+// The fixed copy goes to OUT only whole (fix_file.hpp); the menu file and
+// an existing OUT are never lost.
 bool write_fixed(const char* menu, const char* out, CheckCounts& counts) {
-    if (equal_ignoring_case(menu, out)) {
-        print("KVXCHECK: /FIX needs a file other than the menu file");
-        return false;
-    }
-    unsigned n = 0;
-    while (out[n])
-        ++n;
+    const unsigned n = length_of(out);
     const unsigned base = dos_base_name(out, n);
     if (dos_device_name(out + base, n - base)) {
         print("KVXCHECK: /FIX needs a file, not a DOS device");
@@ -146,22 +168,41 @@ bool write_fixed(const char* menu, const char* out, CheckCounts& counts) {
     ByteSource in;
     const char* shown = nullptr;
     if (host.open_menu(menu, true, in, shown)) return false;
-    FileOutput file;
-    if (platform::create_file(out, file.handle)) {
-        host.close_menu();
-        print("KVXCHECK: cannot create the /FIX file");
-        return false;
-    }
-    bool ok = fix_menu(in, file, host, menu, counts);
-    ok = platform::close_file(file.handle) == 0 && ok;
+    host.fixing = true;
+    const FixResult result = write_fix_file(menu, out, in, host, counts, menu_read_failed);
+    host.fixing = false;
     host.close_menu();
-    if (!ok) {
-        // Unchecked: what a failed removal leaves is a stray file, and the
-        // errorlevel already says the fix failed.
-        (void)platform::delete_file(out);
+    switch (result) {
+    case FixResult::ok:
+        return true;
+    case FixResult::same_file:
+        print("KVXCHECK: /FIX needs a file other than the menu file");
+        break;
+    case FixResult::read_only:
+        print("KVXCHECK: the /FIX file is read-only");
+        break;
+    case FixResult::cannot_create:
+        print("KVXCHECK: cannot create the /FIX file");
+        break;
+    case FixResult::cannot_write:
         print("KVXCHECK: cannot write the /FIX file (disk full?); it is removed");
+        break;
+    case FixResult::left_behind:
+        print_with_name("KVXCHECK: cannot write the /FIX file, and cannot remove ",
+                        fix_scratch_name());
+        break;
+    case FixResult::unreadable:
+        print_with_name("KVXCHECK: cannot read ", menu);
+        break;
+    case FixResult::cannot_replace:
+        print_with_name("KVXCHECK: cannot replace the /FIX file; it is as it was: ", out);
+        break;
+    case FixResult::backup_left:
+        print_with_name("KVXCHECK: the /FIX file is written; its old copy stays as ",
+                        fix_backup_name());
+        return true;
     }
-    return ok;
+    return false;
 }
 
 } // namespace
@@ -204,7 +245,7 @@ void kvxcheck_main() {
     const char* menu = options.menu;
     if (is_plain_menu_name(menu)) {
         PathString menudir, own;
-        (void)environment_value("MenuDir", menudir);
+        if (!directory_value("MenuDir", menudir)) menudir.clear(); // as the program reads it
         program_directory(own);
         if (!menu_file_path(menu_directory(menudir.c_str(), own.c_str()), menu, length_of(menu),
                             '\\', resolved)) {
@@ -231,5 +272,9 @@ void kvxcheck_main() {
     if (fix && !counts.start_unreadable) fix_failed = !write_fixed(menu, fix, counts);
     int status = check_status(counts, options.strict);
     if (fix_failed) status = 2;
+    if (output_failed) {
+        print_to(platform::standard_error, "KVXCHECK: cannot write the report");
+        status = 2;
+    }
     platform::end_program(platform::EndKind::quit, static_cast<uint8_t>(status));
 }

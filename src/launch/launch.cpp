@@ -9,6 +9,7 @@
 #include "shell/environment.hpp"
 #include "shell/errors.hpp"
 #include "shell/file_output.hpp"
+#include "shell/shell.hpp"
 
 namespace kvx {
 
@@ -88,10 +89,12 @@ void write_launch() {
     batch.put(" /NoWriteDir");
     if (g.windows > 0) batch.put(" /WINDOWS");
     batch.line_end();
-    batch.flush();
-
-    stuffbuffer("batch1.bat\r", 11);
+    // Closed before its name is typed: a batch file that failed must not run.
     batch.close();
+    if (!stuffbuffer("batch1.bat\r", 11)) {
+        emptybuffer();
+        fail(error_keyboard_full, "The keyboard buffer is full", batch_name);
+    }
 }
 
 void launch_item() {

@@ -16,7 +16,9 @@ char upper_case(char c);
 void getcommands(const char* s, unsigned length, WordString arg[], int16_t& num_arg, char parse,
                  int16_t* count_all = nullptr);
 
-void stuffbuffer(const char* characters, unsigned n);
+// Types the characters into the BIOS keyboard ring; false when the ring
+// filled before the last (the caller empties it: a cut command must not run).
+[[nodiscard]] bool stuffbuffer(const char* characters, unsigned n);
 
 // Launches the item at (horz, vert); ends the program.
 [[noreturn]] void launch_item();

@@ -25,6 +25,8 @@ using Text = FixedString<300>;
 // A DOS command line holds 127 characters with its CR; the restart line of
 // a launch batch file must fit it or its last options are lost.
 constexpr unsigned restart_limit = 127;
+// " /SKIP.TITLE /NoWriteDir /WINDOWS" after the menu name.
+constexpr unsigned restart_options = 33;
 constexpr unsigned title_limit = 75;
 constexpr unsigned shown_bytes = 40;
 
@@ -711,11 +713,13 @@ class Checker : public MenuObserver {
             emit(line, Severity::error, t);
             return;
         }
-        if (9 + length + 24 > restart_limit) {
+        // The longest restart line: the menu was started with /WINDOWS.
+        const unsigned restart = 9 + length + restart_options;
+        if (restart > restart_limit) {
             t.append(": the restart line after a launch (KORVANIX, the menu name and its"
                      " options) is ");
-            append_number(t, 9 + length + 24);
-            t.append(" characters, over the 127 a DOS command line holds");
+            append_number(t, restart);
+            t.append(" characters with /WINDOWS, over the 127 a DOS command line holds");
             emit(line, Severity::error, t);
             return;
         }
@@ -936,9 +940,10 @@ CheckCounts check_menus(CheckHost& host, const char* start, const char* start_na
             }
     }
     reached.close();
-    if (own_pool) {
+    if (own_pool && g.command_segment != 0) {
         // Our own block: a refusal only keeps it until the program ends.
         (void)platform::free_paragraphs(g.command_segment);
+        g.command_segment = 0;
         g.command_pool_bytes = 0;
     }
     return counts;

@@ -32,10 +32,12 @@ enum : uint8_t {
     fn_current_dir = 0x47,
     fn_allocate = 0x48,
     fn_free = 0x49,
+    fn_resize = 0x4A,
     fn_exit = 0x4C,
     fn_find_first = 0x4E,
     fn_find_next = 0x4F,
     fn_rename = 0x56,
+    fn_true_name = 0x60,
     fn_psp_segment = 0x62,
 };
 

@@ -16,7 +16,12 @@ enum : Handle { standard_output = 1, standard_error = 2 };
 enum : uint8_t { open_read = 0, open_write = 1, open_read_write = 2 };
 
 // Directory entry attributes for find_first.
-enum : uint16_t { attr_directory = 0x10, attr_hidden = 0x02, attr_system = 0x04 };
+enum : uint16_t {
+    attr_read_only = 0x01,
+    attr_hidden = 0x02,
+    attr_system = 0x04,
+    attr_directory = 0x10,
+};
 
 // The buffer get_current_dir fills (DOS writes at most 64 bytes).
 constexpr unsigned current_dir_bytes = 65;
@@ -44,5 +49,13 @@ uint8_t current_drive(); // 19h; 0 = A:
 [[nodiscard]] uint16_t seek_file(Handle handle, uint32_t position); // 4200h
 [[nodiscard]] uint16_t close_file(Handle handle);                   // 3Eh
 [[nodiscard]] uint16_t delete_file(const char* path);               // 41h
+// 56h: within one drive; fails when to exists.
+[[nodiscard]] uint16_t rename_file(const char* from, const char* to);
+
+// The buffer true_name fills (DOS writes at most 128 bytes).
+constexpr unsigned true_name_bytes = 128;
+// 60h: the fully qualified name DOS gives path ("C:\MENU\GAMES.DAT"),
+// whether or not the file exists; two spellings of one file give the same.
+[[nodiscard]] uint16_t true_name(const char* path, char* out);
 
 } // namespace platform

@@ -1,6 +1,7 @@
 #include "saver/saver.hpp"
 
 #include "menuscreen/key_input.hpp"
+#include "menuscreen/menu_screen.hpp"
 #include "mouse/mouse.hpp"
 #include "palette/palette.hpp"
 #include "platform/clock.hpp"
@@ -67,7 +68,14 @@ void screen_saver() {
 
     platform::clear_screen();
     blackout();
-    screen_file_restore();
+    if (!screen_file_restore()) {
+        // Drawn again from the menu; the main loop moves the highlight
+        // back to where it was.
+        const int16_t column = g.horz, row = g.vert;
+        build_menu_screen();
+        g.horz = column;
+        g.vert = row;
+    }
     restore_palette();
     g.start = platform::time_of_day();
 }

@@ -5,6 +5,7 @@
 #include "platform/memory.hpp"
 #include "platform/vga.hpp"
 #include "shell/errors.hpp"
+#include "shell/file_output.hpp"
 #include "shell/program_state.hpp"
 
 namespace kvx {
@@ -12,6 +13,9 @@ namespace kvx {
 namespace {
 
 const char file_name[] = "Screen.Pic";
+// Written under this name, in place of Screen.Pic only when whole.
+const char scratch_name[] = "Screen.$$$";
+const char backup_name[] = "Screen.$$B";
 
 // Open from the reserve step to the end of the restore step.
 platform::Handle handle = 0;
@@ -30,19 +34,44 @@ void putplane(int16_t plane, uint16_t buf_segment) {
     platform::vga_far_to_plane(plane, buf_segment, 0, 0, platform::plane_bytes, 0xFF, 0xFF);
 }
 
-void frwblock(platform::Handle h, uint16_t buf_segment, uint16_t bytes, uint8_t readdata) {
-    // Not examined: the reserve has already written the whole file, so a
-    // full disk stopped the program before the screen was touched.
+bool frwblock(platform::Handle h, uint16_t buf_segment, uint16_t bytes, uint8_t readdata) {
     uint16_t done = 0;
-    if (readdata > 0)
-        (void)platform::read_file_far(h, buf_segment, 0, bytes, done);
-    else
-        (void)platform::write_file_far(h, buf_segment, 0, bytes, done);
+    const uint16_t err = readdata > 0 ? platform::read_file_far(h, buf_segment, 0, bytes, done)
+                                      : platform::write_file_far(h, buf_segment, 0, bytes, done);
+    return err == 0 && done == bytes;
 }
 
+namespace {
+
+// Whether the file holds this run's screen: set by a save whose four
+// writes all went through, cleared by the reserve. A file left by an
+// earlier run (a crash, a power cut) or a save that failed half-way is
+// never put on the screen.
+bool saved_whole = false;
+// The scratch file is open: reserved, not yet saved.
+bool reserved = false;
+
+// Removes what the reserve made and stops; the failure is the one to
+// report. Screen.Pic itself is untouched.
+[[noreturn]] void stop_reserve(uint16_t dos_code) {
+    (void)platform::close_file(handle); // the write's failure comes first
+    const bool removed = platform::delete_file(scratch_name) == 0;
+    const char* subject = removed ? file_name : scratch_name;
+    if (dos_code) fail_dos(dos_code, "Cannot write", subject);
+    fail(error_disk_full, "Disk full", subject);
+}
+
+} // namespace
+
 void screen_file_open_reserve() {
-    uint16_t err = platform::open_file(file_name, platform::open_read_write, handle);
-    if (err == platform::dos_file_not_found) err = platform::create_file(file_name, handle);
+    saved_whole = false;
+    // A read-only Screen.Pic is refused as opening it for writing was.
+    uint8_t attributes = 0;
+    if (platform::find_first(file_name, platform::attr_hidden | platform::attr_system,
+                             attributes) == 0 &&
+        (attributes & platform::attr_read_only))
+        stop_on(platform::dos_access_denied, "Cannot open");
+    uint16_t err = platform::create_file(scratch_name, handle);
     stop_on(err, "Cannot open");
     // Writing the whole size first meets a full disk here, before the
     // screen is touched.
@@ -51,38 +80,49 @@ void screen_file_open_reserve() {
     for (int i = 0; i < screen_file_blocks; ++i) {
         uint16_t done = 0;
         err = platform::write_file_far(handle, seg, 0, screen_file_block, done);
-        if (err || done != screen_file_block) {
-            // The zeros have already replaced whatever the file held, so
-            // removing it loses nothing and gives a full disk its space back.
-            // The write's failure is the one to report.
-            (void)platform::close_file(handle);
-            (void)platform::delete_file(file_name);
-            stop_on(err, "Cannot write");
-            fail(error_disk_full, "Disk full", file_name);
-        }
+        if (err || done != screen_file_block) stop_reserve(err);
     }
+    reserved = true;
     err = platform::seek_file(handle, 0);
     if (err) {
         (void)platform::close_file(handle); // the seek's failure is the one to report
+        (void)platform::delete_file(scratch_name);
         stop_on(err, "Cannot seek in");
     }
 }
 
-void screen_file_save() {
+bool screen_file_save() {
+    bool whole = true;
     for (int16_t plane = 0; plane < 4; ++plane) {
         getplane(plane, g.display_segment);
-        frwblock(handle, g.display_segment, platform::plane_bytes, 0);
+        whole = frwblock(handle, g.display_segment, platform::plane_bytes, 0) && whole;
     }
+    // Whole: it becomes Screen.Pic, opened again for the restore. Else it
+    // goes, and the old Screen.Pic stays as it was.
+    reserved = false;
+    whole = platform::close_file(handle) == 0 && whole;
+    whole = whole && replace_file(scratch_name, file_name, backup_name) == 0;
+    if (!whole) (void)platform::delete_file(scratch_name); // a partial copy: no use
+    whole = whole && platform::open_file(file_name, platform::open_read, handle) == 0;
+    saved_whole = whole;
+    return whole;
 }
 
-void screen_file_restore() {
-    stop_on(platform::seek_file(handle, 0), "Cannot seek in");
-    for (int16_t plane = 0; plane < 4; ++plane) {
-        frwblock(handle, g.display_segment, platform::plane_bytes, 1);
-        putplane(plane, g.display_segment);
+bool screen_file_restore() {
+    bool whole = saved_whole && platform::seek_file(handle, 0) == 0;
+    // A plane that did not read back whole would put a wrong screen up:
+    // the caller draws the screen again instead.
+    for (int16_t plane = 0; whole && plane < 4; ++plane) {
+        whole = frwblock(handle, g.display_segment, platform::plane_bytes, 1);
+        if (whole) putplane(plane, g.display_segment);
     }
-    // The screen is back: what the file holds is of no further use.
+    // The screen is back or will be drawn again: what the file holds is
+    // of no further use.
     (void)platform::close_file(handle);
+    if (reserved) (void)platform::delete_file(scratch_name); // reserved, never saved
+    reserved = false;
+    saved_whole = false;
+    return whole;
 }
 
 } // namespace kvx

@@ -16,14 +16,20 @@ constexpr uint32_t screen_file_bytes = uint32_t(screen_file_blocks) * screen_fil
 void getplane(int16_t plane, uint16_t buf_segment);
 void putplane(int16_t plane, uint16_t buf_segment);
 // One DOS read (readdata > 0) or write of bytes at DISPLAY-like far memory;
-// the outcome is not examined.
-void frwblock(platform::Handle handle, uint16_t buf_segment, uint16_t bytes, uint8_t readdata);
+// true when all of them went through.
+[[nodiscard]] bool frwblock(platform::Handle handle, uint16_t buf_segment, uint16_t bytes,
+                            uint8_t readdata);
 
-// Opens (creating if needed, never truncating) "Screen.Pic" and writes
-// the zero blocks from offset 0; a short write stops the program with
-// error 61 before the screen is touched.
+// Creates the file under a scratch name beside "Screen.Pic" and writes the
+// zero blocks; a short write stops the program with error 61 before the
+// screen is touched, and Screen.Pic stays as it was.
 void screen_file_open_reserve();
-void screen_file_save();    // planes 0..3 from the screen into the file
-void screen_file_restore(); // planes 0..3 back, then the file is closed
+// Planes 0..3 from the screen into the file, which then takes Screen.Pic's
+// place; false when a step failed (Screen.Pic then stays as it was).
+bool screen_file_save();
+// Planes 0..3 back, then the file is closed. False, with the screen left
+// to the caller, when this run's save did not write the whole file or a
+// plane did not read back whole.
+[[nodiscard]] bool screen_file_restore();
 
 } // namespace kvx

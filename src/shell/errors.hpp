@@ -16,6 +16,7 @@ enum : uint16_t {
     error_disk_full = 61,
     error_input_past_end = 62,
     error_too_many_files = 67,
+    error_keyboard_full = 69, // the launch could not type its command
     error_access = 75,
     error_path_not_found = 76,
 };

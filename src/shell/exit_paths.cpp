@@ -23,7 +23,8 @@ void quit_program() {
     platform::text_clear();
 
     if (g.windows > 0) {
-        stuffbuffer("EXIT\r", 5);
+        // A cut "EX" would only confuse the prompt; the window stays open.
+        if (!stuffbuffer("EXIT\r", 5)) emptybuffer();
         black_text_screen();
     }
 

@@ -61,8 +61,10 @@ void enter_program_directory() {
 
 void read_configuration() {
     if (!directory_value("KORVANIX", g.directory)) g.directory.assign(g.workdir);
+    // The same forms as TEMP: a trailing backslash, a bare drive. Unset,
+    // the rule falls back to the program's directory.
     PathString menudir;
-    (void)environment_value("MenuDir", menudir); // empty when unset: the rule falls back
+    if (!directory_value("MenuDir", menudir)) menudir.clear();
     g.menudirectory.assign(menu_directory(menudir.c_str(), g.workdir.c_str()));
 }
 

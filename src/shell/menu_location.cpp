@@ -18,7 +18,8 @@ bool menu_file_path(const char* directory, const char* name, unsigned name_lengt
         --name_length;
     path.clear();
     path.append(directory);
-    path.push(separator);
+    // A root ("D:\\") has its separator already; DOS refuses a doubled one.
+    if (path.empty() || path[path.len - 1u] != separator) path.push(separator);
     path.append(name, name_length);
     return !path.overflowed;
 }

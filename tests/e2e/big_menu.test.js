@@ -56,7 +56,7 @@ for (const emulator of dos.EMULATOR_NAMES) {
         files: { ...driveFiles(), 'FONTDUMP.COM': dosProgram('FONTDUMP.COM') },
         autoexec: ['mount c .', 'c:', 'FONTDUMP.COM', 'cd \\work', '\\menu\\korvanix /skip.title'],
       });
-      await machine.waitFor(async () => (await machine.fileSize('FONT.BIN')) === FONT_BYTES, 30000, 'FONT.BIN');
+      await machine.waitFor(async () => (await machine.fileSize('FONT.BIN')) === FONT_BYTES, dos.STATE_DEADLINE_MS, 'FONT.BIN');
       font = path.join(dir, 'FONT.BIN');
       fs.writeFileSync(font, await machine.readFile('FONT.BIN'));
     });
@@ -105,7 +105,7 @@ for (const emulator of dos.EMULATOR_NAMES) {
         machine.moveMouse(POINTER_HOME.x, POINTER_HOME.y);
         await dos.sleep(300);
         machine.pressKey(dos.KEY.enter);
-        await machine.waitForFile('WORK/BIG.TXT', 30000);
+        await machine.waitForFile('WORK/BIG.TXT', dos.STATE_DEADLINE_MS);
         assert.equal(Buffer.from(await machine.readFile('WORK/BIG.TXT')).toString('latin1'), '75\r\n');
         assert.equal(Buffer.from(await machine.readFile('KVXDATA/BATCH1.BAT')).toString('latin1'), batch);
         // The batch file's last line brings the same menu back.

@@ -122,7 +122,7 @@ class Session {
   async boot({ autoexec, files, cycles }) {
     this.machine = await dos.startMachine({ emulator: this.emulator, files, autoexec, cycles });
     const m = this.machine;
-    await m.waitFor(async () => (await m.fileSize('FONT.BIN')) === FONT_BYTES, 30000, `FONT.BIN of ${FONT_BYTES} bytes`);
+    await m.waitFor(async () => (await m.fileSize('FONT.BIN')) === FONT_BYTES, dos.STATE_DEADLINE_MS, `FONT.BIN of ${FONT_BYTES} bytes`);
     this.font = await m.readFile('FONT.BIN');
     this.fontFile = path.join(this.dir, 'FONT.BIN');
     fs.writeFileSync(this.fontFile, this.font);
@@ -152,7 +152,7 @@ class Session {
   // `until`. `watch` names other screens ({name: colours}) to look out for;
   // returns the set of those seen on the way. A frame equal to a screen
   // named in `forbid` fails at once.
-  async waitForScreen(until, { watch = {}, forbid = [], timeoutMs = 30000, label = until } = {}) {
+  async waitForScreen(until, { watch = {}, forbid = [], timeoutMs = dos.STATE_DEADLINE_MS, label = until } = {}) {
     const m = this.machine;
     const target = this.expected(until);
     const seen = new Set();
@@ -295,7 +295,7 @@ function userSession(s, step) {
   step('shows the title page, then the menu, and remembers C:\\WORK', ['boot'], async () => {
     // The title page has no pointer; the menu after it must be the first
     // menu screen.
-    const seen = await s.waitForScreen('first', { watch: { title: s.expected('title', null) }, timeoutMs: 40000 });
+    const seen = await s.waitForScreen('first', { watch: { title: s.expected('title', null) }, timeoutMs: dos.STATE_DEADLINE_MS });
     assert.ok(seen.has('title'), 'the title page never matched the simulated one');
     assert.equal(await s.readText('MENU/LASTDIR.DAT'), 'C:\\WORK\r\n');
   }, { gives: 'menu' });
@@ -489,7 +489,7 @@ function saverRun(s, step) {
 
   step('a key ends the saver and the menu comes back pixel for pixel', ['saver'], async () => {
     await s.type(dos.KEY.space);
-    await s.waitForScreen('saved', { timeoutMs: 15000 });
+    await s.waitForScreen('saved', { timeoutMs: dos.STATE_DEADLINE_MS });
   });
 }
 

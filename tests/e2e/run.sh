@@ -18,5 +18,6 @@ fi
 if [ "$#" -eq 0 ]; then
     set -- ./*.test.js
 fi
-# No test may take more than 4 minutes: a hung emulator fails the run.
-exec node --test --test-timeout=240000 "$@"
+# A hung emulator fails its state wait (lib/dos.js, STATE_DEADLINE_MS);
+# no test may take more than 15 minutes.
+exec node --test --test-timeout=900000 "$@"

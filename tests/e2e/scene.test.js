@@ -91,7 +91,7 @@ for (const emulator of dos.EMULATOR_NAMES) {
       });
 
     step('dumps the ROM font and renders the scene with it on the simulated PC', [], async () => {
-      await machine.waitFor(async () => (await machine.fileSize('FONT.BIN')) === FONT_BYTES, 30000, `FONT.BIN of ${FONT_BYTES} bytes`);
+      await machine.waitFor(async () => (await machine.fileSize('FONT.BIN')) === FONT_BYTES, dos.STATE_DEADLINE_MS, `FONT.BIN of ${FONT_BYTES} bytes`);
       const font = await machine.readFile('FONT.BIN');
       assert.equal(font.length, FONT_BYTES);
       // Glyph 'A' (41h) has pixels; a blank table means a wrong address.
@@ -117,7 +117,7 @@ for (const emulator of dos.EMULATOR_NAMES) {
 
     step('restores the scene from Screen.Pic', ['rendered', 'stage1'], async () => {
       machine.pressKey(dos.KEY.space);
-      await machine.waitForFile('DONE2.TXT', 30000);
+      await machine.waitForFile('DONE2.TXT', dos.STATE_DEADLINE_MS);
       reached.stage2 = true;
       await machine.waitForQuietScreen({ width: WIDTH, height: HEIGHT });
       assertSameScreen(await machine.screenshot(), path.join(simDir, 'stage2.idx'), dir, `${emulator} restored`);
@@ -130,7 +130,7 @@ for (const emulator of dos.EMULATOR_NAMES) {
     // drawing right after the direct text.
     step('draws graphics text like the video BIOS of the simulated PC', ['rendered', 'stage2'], async () => {
       machine.pressKey(dos.KEY.space);
-      await machine.waitForFile('DONE3.TXT', 30000);
+      await machine.waitForFile('DONE3.TXT', dos.STATE_DEADLINE_MS);
       await machine.waitForQuietScreen({ width: WIDTH, height: HEIGHT });
       assertSameScreen(await machine.screenshot(), path.join(simDir, 'stage3.idx'), dir, `${emulator} text`);
     });

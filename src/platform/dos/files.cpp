@@ -96,6 +96,18 @@ uint16_t delete_file(const char* path) {
     return path_call(ax_of(fn_delete), path);
 }
 
+uint16_t rename_file(const char* from, const char* to) {
+    Regs r{ax_of(fn_rename), 0, 0, near(from), 0, 0, near(to)};
+    return int21(r);
+}
+
+uint16_t true_name(const char* path, char* out) {
+    Regs r{ax_of(fn_true_name), 0, 0, 0, near(path), 0, near(out)};
+    const uint16_t err = int21(r);
+    if (err) out[0] = 0;
+    return err;
+}
+
 uint16_t close_file(Handle handle) {
     Regs r{ax_of(fn_close), handle, 0, 0, 0, 0};
     return int21(r);

@@ -6,9 +6,11 @@
 
 namespace platform::dos {
 
-// ds 0 stands for the program's own segment (DS:DX and DS:SI buffers).
+// ds 0 stands for the program's own segment (DS:DX and DS:SI buffers);
+// ES is always the program's own (ES:DI buffers).
 struct Regs {
     uint16_t ax, bx, cx, dx, si, ds;
+    uint16_t di = 0;
 };
 
 // AX for INT 21h function fn (dos_numbers.hpp) with al in AL.

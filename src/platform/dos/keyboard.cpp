@@ -23,10 +23,11 @@ uint8_t key_function_base() {
 bool key_available() {
     uint16_t ax = uint16_t((key_function_base() + 1) << 8);
     bool empty;
+    // A BIOS may change any flag besides the one it answers in.
     asm volatile("int %[vector]"
                  : "=@ccz"(empty), "+a"(ax)
                  : [vector] "i"(int_keyboard)
-                 : "memory");
+                 : "memory", "cc");
     return !empty;
 }
 

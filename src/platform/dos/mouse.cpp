@@ -49,15 +49,13 @@ void mouse_hide() {
 }
 
 void mouse_range_whole_screen() {
-    asm volatile("int %[vector]\n\t"
-                 "movw $8, %%ax\n\t"
-                 "xorw %%cx, %%cx\n\t"
-                 "movw %[bottom], %%dx\n\t"
-                 "int %[vector]"
-                 :
-                 : "a"(7), "c"(0),
-                   "d"(screen_width - 1), [bottom] "i"(screen_height - 1), [vector] "i"(int_mouse)
-                 : "ebx", "esi", "edi", "memory", "cc");
+    // Functions 7 (columns) and 8 (rows), each with the range in CX..DX.
+    uint16_t bx = 0, cx = 0, dx = screen_width - 1;
+    int33(0x0007, bx, cx, dx);
+    bx = 0;
+    cx = 0;
+    dx = screen_height - 1;
+    int33(0x0008, bx, cx, dx);
 }
 
 void mouse_status(uint16_t& buttons, int16_t& x, int16_t& y) {

@@ -77,6 +77,9 @@ uint16_t allocate_up_to(uint16_t paragraphs, uint16_t& seg, uint16_t& got) {
 }
 
 uint16_t free_paragraphs(uint16_t seg) {
+    // Segment 0 is no block of ours (a refused allocation leaves it);
+    // given to DOS it would name the interrupt table as a block.
+    if (seg == 0) return dos_invalid_block;
     bool failed;
     uint16_t ax = ax_of(fn_free);
     asm volatile("pushw %%es\n\t"
@@ -85,7 +88,7 @@ uint16_t free_paragraphs(uint16_t seg) {
                  "popw %%es"
                  : "=@ccc"(failed), "+a"(ax)
                  : "r"(seg), [vector] "i"(int_dos)
-                 : "memory");
+                 : "memory", "cc");
     return failed ? ax : 0;
 }
 

@@ -112,14 +112,6 @@ machine_ok:
         xorb    %al, %al
         rep stosb
 
-        # Keep only the 64 KiB the program lives in, so that INT 21h 48h can
-        # hand out the rest of memory.
-        movl    %esp, %ebx
-        addl    $17, %ebx
-        shrl    $4, %ebx
-        movb    $0x4a, %ah
-        int     $0x21
-
         # The video mode and cursor shape to put back at the end.
         movb    $0x0f, %ah
         int     $0x10
@@ -138,6 +130,15 @@ machine_ok:
         jne     3f
         movw    $0x0b0c, %cx
 3:      movw    %cx, kvx_startup_cursor_shape
+
+        # Keep only the 64 KiB the program lives in, so that INT 21h 48h can
+        # hand out the rest of memory.
+        movl    %esp, %ebx
+        addl    $17, %ebx
+        shrl    $4, %ebx
+        movb    $0x4a, %ah
+        int     $0x21
+        jc      no_shrink
 
         # The one exception to installing no handlers: a critical error
         # fails the DOS call, so that the program's own error path puts the
@@ -172,6 +173,23 @@ no_memory:
 
 no_memory_text:
         .ascii  "Not enough memory\r\n$"
+
+        # DOS refused to shrink the block (its chain of blocks is damaged,
+        # or another program owns the memory after ours): nothing could be
+        # allocated later, so stop before anything is touched.
+no_shrink:
+        # After a launch the cursor may be hidden: the prompt gets its shape back.
+        movb    $0x01, %ah
+        movw    kvx_startup_cursor_shape, %cx
+        int     $0x10
+        movw    $no_shrink_text, %dx
+        movb    $0x09, %ah
+        int     $0x21
+        movw    $0x4c08, %ax
+        int     $0x21
+
+no_shrink_text:
+        .ascii  "Cannot shrink the program's memory block (DOS memory damaged?)\r\n$"
 
         .code16
 critical_error:

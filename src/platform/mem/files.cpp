@@ -14,7 +14,7 @@ namespace platform {
 namespace {
 
 constexpr uint8_t drive_c = 2;
-constexpr uint8_t attr_read_only = 0x01, attr_archive = 0x20;
+constexpr uint8_t attr_archive = 0x20;
 
 // What a path names: the root itself (name empty) or a name in the root.
 // Returns 0 or the DOS error.
@@ -158,6 +158,24 @@ uint16_t close_file(Handle handle) {
 uint16_t delete_file(const char* path) {
     uint16_t err = 0;
     return lookup(path, err) < 0 ? err : uint16_t(dos_access_denied);
+}
+
+uint16_t rename_file(const char* from, const char*) {
+    uint16_t err = 0;
+    return lookup(from, err) < 0 ? err : uint16_t(dos_access_denied);
+}
+
+uint16_t true_name(const char* path, char* out) {
+    std::string name;
+    out[0] = 0;
+    if (const uint16_t err = resolve(path, name)) return err;
+    std::string full = "C:\\";
+    for (char c : name)
+        full += c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
+    if (full.size() >= true_name_bytes) return dos_path_not_found;
+    for (size_t i = 0; i <= full.size(); ++i)
+        out[i] = full.c_str()[i];
+    return 0;
 }
 
 } // namespace platform

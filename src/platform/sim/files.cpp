@@ -3,6 +3,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
@@ -345,6 +346,7 @@ uint16_t read_file(Handle handle, void* buf, uint16_t n, uint16_t& done) {
     if (f->fd == no_fd) return 0; // standard devices: nothing to read
     if (uint16_t e = drive_critical_error(m, f->drive)) return e;
     if (f->mode == open_write) return dos_access_denied;
+    if (++m.file_reads == m.config.bad_sector_read) return dos_fail_on_int24;
     ssize_t got = pread(f->fd, buf, n, off_t(f->position));
     if (got < 0) return dos_access_denied;
     done = uint16_t(got);
@@ -420,6 +422,31 @@ uint16_t delete_file(const char* path) {
     const int64_t size = stat(t.host_path().c_str(), &st) == 0 ? int64_t(st.st_size) : 0;
     if (unlink(t.host_path().c_str()) != 0) return host_error(errno);
     charge(m, t.path.drive, size, 0);
+    return 0;
+}
+
+uint16_t rename_file(const char* from, const char* to) {
+    Machine& m = machine();
+    Target a, b;
+    if (uint16_t e = locate(m, from, a)) return e;
+    if (a.path.wildcard || !a.exists || a.path.parts.empty()) return dos_file_not_found;
+    if (uint16_t e = locate(m, to, b)) return e;
+    if (b.path.wildcard || b.path.parts.empty()) return dos_path_not_found;
+    if (b.exists || a.path.drive != b.path.drive) return dos_access_denied;
+    if (uint16_t e = drive_critical_error(m, a.path.drive)) return e;
+    const std::string target = b.dir + "/" + b.path.parts.back();
+    if (::rename(a.host_path().c_str(), target.c_str()) != 0) return host_error(errno);
+    return 0;
+}
+
+uint16_t true_name(const char* path, char* out) {
+    Machine& m = machine();
+    out[0] = 0;
+    DosPath p;
+    if (uint16_t e = parse_dos_path(m, path, p)) return e;
+    const std::string full = std::string(1, p.drive) + ":\\" + p.joined();
+    if (full.size() >= true_name_bytes) return dos_path_not_found;
+    std::copy(full.c_str(), full.c_str() + full.size() + 1, out);
     return 0;
 }
 

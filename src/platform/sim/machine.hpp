@@ -45,6 +45,9 @@ struct MachineConfig {
     // and, with the program's handler answering Fail, fails with DOS
     // error 83.
     std::map<char, double> drive_not_ready_from;
+    // The nth read from a file (1 = the first, 0 = none) meets a bad
+    // sector: a critical error that fails with DOS error 83.
+    int bad_sector_read = 0;
     std::string font_file; // PSF1/PSF2 (optionally gzipped) or raw 4,096 bytes; "" = default
     std::map<char, uint64_t> free_bytes; // per-drive free space limit (absent: unlimited)
     // Per-drive allocation unit (absent: 2,048 bytes). As on DOS, a file
@@ -109,6 +112,7 @@ struct Machine {
     std::map<char, uint32_t> cluster_size; // bytes per cluster of every drive
     char current_drive = 'C';
     std::vector<std::unique_ptr<OpenFile>> handles; // index = DOS handle
+    int file_reads = 0;                             // for Config::bad_sector_read
     uint16_t next_free_segment = psp_seg + program_paragraphs;
     std::map<uint16_t, uint16_t> blocks; // segment -> paragraphs of live blocks
     // Host entries DOS cannot name (not 8.3) in the folders the program

@@ -56,7 +56,7 @@ void scene_program(StageHook after_stage) {
     finish_stage(1, "DONE.TXT", after_stage);
 
     platform::clear_screen();
-    kvx::screen_file_restore();
+    if (!kvx::screen_file_restore()) platform::fatal(1, "Screen.Pic did not read back");
     finish_stage(2, "DONE2.TXT", after_stage);
 
     draw_text_scene();

@@ -37,6 +37,11 @@ const KEY = {
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
+// How long a test waits for a state the emulator must reach (a file, a
+// screen): generous, since a machine under load is slower, and a test is
+// then slower, not red. KVX_E2E_DEADLINE_MS overrides it.
+const STATE_DEADLINE_MS = Number(process.env.KVX_E2E_DEADLINE_MS) || 180000;
+
 // Rejects when promise has not settled after ms; the timer never keeps the
 // process alive by itself.
 function withTimeout(promise, ms, what) {
@@ -173,7 +178,7 @@ class Machine {
     }
   }
 
-  async waitForFile(name, timeoutMs = 30000) {
+  async waitForFile(name, timeoutMs = STATE_DEADLINE_MS) {
     return this.waitFor(() => this.findFile(name), timeoutMs, `file ${name}`);
   }
 
@@ -266,6 +271,7 @@ module.exports = {
   EMULATOR_NAMES,
   KEY,
   Machine,
+  STATE_DEADLINE_MS,
   buildConf,
   freshBytes,
   sleep,
