@@ -21,8 +21,8 @@ TEST(SimCheck, FirstMenuFileIsTheOneTheProgramReads) {
         {" games.dat /SKIP.TITLE", nullptr, "C:\\MENU\\GAMES.DAT"},
         {" /n3 /skip.title games.dat", nullptr, "C:\\MENU\\GAMES.DAT"},
         {" games.dat", "D:\\MENUS", "D:\\MENUS\\GAMES.DAT"},
-        // Joined as the program joins them: MenuDir as it is written.
-        {" games.dat", "D:\\MENUS\\", "D:\\MENUS\\\\GAMES.DAT"},
+        // A trailing backslash is taken as the program takes it (as TEMP's).
+        {" games.dat", "D:\\MENUS\\", "D:\\MENUS\\GAMES.DAT"},
         {" games.dat", "", "C:\\MENU\\GAMES.DAT"}, // empty counts as unset
         {" /?", nullptr, ""},
     };

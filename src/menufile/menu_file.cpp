@@ -80,13 +80,13 @@ void refuse_non_file(const MenuPath& path) {
 
 void allocate_command_pool() {
     uint16_t paragraphs = 0;
-    // No memory at all leaves the pool empty: a menu with any command
-    // field is then refused at load with error 7. Any other refusal means
-    // DOS's chain of blocks is damaged.
-    const uint16_t err =
-        platform::allocate_up_to(command_pool_size / 16, g.command_segment, paragraphs);
-    if (err && err != platform::dos_out_of_memory) fail(error_out_of_memory, "Out of memory");
-    if (err) g.command_segment = 0;
+    // Any refusal leaves the pool empty (a damaged chain of blocks too): a
+    // menu with any command field is then refused at load with error 7,
+    // "out of memory", the report a refusal here would give.
+    if (platform::allocate_up_to(command_pool_size / 16, g.command_segment, paragraphs)) {
+        g.command_segment = 0;
+        paragraphs = 0;
+    }
     g.command_pool_bytes = static_cast<uint16_t>(paragraphs * 16u);
 }
 

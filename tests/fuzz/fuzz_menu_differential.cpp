@@ -30,6 +30,7 @@
 #include "shell/errors.hpp"
 #include "shell/item_kind.hpp"
 #include "shell/program_state.hpp"
+#include "shell/shell.hpp"
 #include "simpc/sim.hpp"
 #include "text/cp437.hpp"
 
@@ -141,6 +142,9 @@ View program_view(const std::string& menu) {
                 g.vert = static_cast<int16_t>(row);
                 kvx::write_launch();
                 item.batch = read_dos_file("C:\\TMP\\BATCH1.BAT");
+                // The program ends after one launch; the name it typed is
+                // taken off before the next, or the buffer fills.
+                kvx::emptybuffer();
             }
             view.items.push_back(item);
         }
