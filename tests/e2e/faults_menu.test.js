@@ -45,7 +45,11 @@ const WALK = {
   cleanEnds: (log) => log.ends.length === 3 && log.ends.every((e) => e.errorlevel === 0),
 };
 
-for (const emulator of dos.EMULATOR_NAMES) {
+// ctest runs each emulator's walk in a process of its own
+// (KVX_WALK_EMULATOR), so that an emulator crashing as it is shut down
+// cannot stall the other's runs.
+const walked = process.env.KVX_WALK_EMULATOR ? [process.env.KVX_WALK_EMULATOR] : dos.EMULATOR_NAMES;
+for (const emulator of walked) {
   test(`${emulator}: ${WALK.name}, every DOS call failing once`, { timeout: 1800000 }, async () => {
     const started = Date.now();
     const result = await walkPath(emulator, WALK, { deadlineMs: 120000 });
