@@ -48,7 +48,8 @@ bool stored_dos_name(const char* name, unsigned n, ShortName& out) {
 const char* dos_device_name(const char* name, unsigned n) {
     static const char* const devices[] = {"CON", "NUL", "AUX", "PRN", "CLOCK$"};
     unsigned base = 0;
-    while (base < n && name[base] != '.')
+    // A zero byte ends the name, as DOS reads it.
+    while (base < n && name[base] != '.' && name[base] != 0)
         ++base;
     // DOS cuts the base to 8 before it looks the device up.
     if (base > 8) return nullptr;
@@ -57,7 +58,7 @@ const char* dos_device_name(const char* name, unsigned n) {
         upper[i] = ascii_upper(name[i]);
     for (const char* d : devices) {
         unsigned i = 0;
-        while (i < base && d[i] == upper[i])
+        while (i < base && d[i] != 0 && d[i] == upper[i])
             ++i;
         if (i == base && d[i] == 0) return d;
     }
